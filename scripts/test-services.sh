@@ -1,0 +1,46 @@
+# Sourced by test.sh: the loopback services the tests talk to. Nothing listens after the run.
+# nginx serves $TEST_WWW_DIR on 127.0.0.1:$TEST_HTTP_PORT; tests and fixture steps put files there.
+: "${BUILD_DIR:?}"
+export TEST_WWW_DIR="$BUILD_DIR/www"
+NGINX_DIR="$BUILD_DIR/nginx"
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+nginx_start() {
+  mkdir -p "$TEST_WWW_DIR" "$NGINX_DIR/logs" "$NGINX_DIR/tmp"
+  export TEST_HTTP_PORT=$(free_port)
+  cat > "$NGINX_DIR/nginx.conf" <<CONF
+worker_processes 4;
+pid $NGINX_DIR/nginx.pid;
+error_log $NGINX_DIR/logs/error.log warn;
+events { worker_connections 1024; }
+http {
+  access_log $NGINX_DIR/logs/access.log;
+  client_body_temp_path $NGINX_DIR/tmp/body;
+  proxy_temp_path $NGINX_DIR/tmp/proxy;
+  fastcgi_temp_path $NGINX_DIR/tmp/fastcgi;
+  uwsgi_temp_path $NGINX_DIR/tmp/uwsgi;
+  scgi_temp_path $NGINX_DIR/tmp/scgi;
+  types { text/html html; application/zip zip; application/octet-stream bin; }
+  default_type application/octet-stream;
+  charset utf-8;
+  sendfile on;
+  server {
+    listen 127.0.0.1:$TEST_HTTP_PORT;
+    root $TEST_WWW_DIR;
+  }
+}
+CONF
+  nginx -c "$NGINX_DIR/nginx.conf" -p "$NGINX_DIR" 2>>"$NGINX_DIR/logs/start.log"
+  export TEST_NGINX_ACCESS_LOG="$NGINX_DIR/logs/access.log"
+}
+
+nginx_stop() {
+  [ -f "$NGINX_DIR/nginx.pid" ] && kill "$(cat "$NGINX_DIR/nginx.pid")" 2>/dev/null || true
+  rm -f "$NGINX_DIR/nginx.pid"
+}
+
+services_start() { nginx_start; }
+services_stop() { nginx_stop; }

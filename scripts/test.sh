@@ -1,0 +1,15 @@
+#!/bin/bash
+# Installs what is missing, builds everything and runs every test under Wine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export BUILD_DIR="$root/build"
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" \
+      -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)"
+source "$root/scripts/wine-env.sh"
+source "$root/scripts/test-services.sh"
+trap 'services_stop; wine_stop' EXIT
+wine_start
+services_start
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"

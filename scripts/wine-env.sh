@@ -1,0 +1,39 @@
+# Sourced by the project's scripts: a 32-bit Wine prefix kept inside the build tree,
+# with a persistent wineserver so that each test process starts quickly.
+: "${BUILD_DIR:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}"
+export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export LC_ALL=zh_CN.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+ensure_zh_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then
+    sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen 2>/dev/null || true
+    grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
+    locale-gen >/dev/null 2>&1
+  fi
+}
+
+wine_start() {
+  ensure_zh_locale
+  mkdir -p "$WINEPREFIX"
+  if [ ! -f "$WINEPREFIX/.ready-${WINE_PREFIX_FLAVOUR:-null}" ]; then
+    wineboot -i >/dev/null 2>&1 </dev/null
+    wineserver -w
+    if [ "${WINE_PREFIX_FLAVOUR:-null}" = null ]; then
+      wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 </dev/null
+    fi
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    touch "$WINEPREFIX/.ready-${WINE_PREFIX_FLAVOUR:-null}"
+  fi
+  # Wine's background services inherit our pipes unless the server is detached from them.
+  setsid wineserver -p </dev/null >/dev/null 2>&1 &
+  sleep 0.3
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+wine_stop() {
+  wineserver -k 2>/dev/null || true
+}
