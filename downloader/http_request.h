@@ -1,0 +1,34 @@
+#pragma once
+#include <oaidl.h>
+
+#include <string>
+
+#include "byte_set.h"
+
+// The optional parameters of HttpRequest. Every default is what an omitted parameter means; a null
+// pointer is an omitted out- or in/out parameter.
+struct HttpRequestOptions {
+  int method = 0;  // index into GET, POST, HEAD, PUT, OPTIONS, DELETE, TRACE, CONNECT; others are GET
+  std::string body;            // text body, sent when bodyBytes is empty
+  std::string* cookies = nullptr;     // in/out: sent as "Cookie"; rewritten ("Cookie:" removed, merged)
+  std::string* cookiesOut = nullptr;  // out: the cookies the response sets (merged with cookies)
+  std::string headers;                // extra request header lines separated by CR LF
+  std::string* responseHeaders = nullptr;  // out: the whole response header block
+  int* status = nullptr;                   // out: the HTTP status code
+  bool noRedirect = false;
+  ByteSet bodyBytes;    // sent instead of body when not empty
+  std::string proxy;    // proxy server; empty: no proxy setting
+  int timeoutSeconds = 0;  // -1 keeps the object's own time-outs; below 1 means 15 seconds
+  std::string proxyUser;
+  std::string proxyPassword;
+  int credentialFlags = 1;  // 1 also sends a Basic "Proxy-Authorization" header
+  IDispatch* requestObject = nullptr;  // borrowed for the call instead of a new object
+  bool mergeCookies = true;
+  bool addDefaultHeaders = true;
+  bool normalizeHeaderNames = true;
+};
+
+// One HTTP request through the automation object "WinHttp.WinHttpRequest.5.1"; returns the response
+// body, empty when the request failed. A URL, header or cookie text holding CR or LF is refused
+// before anything is sent (empty body, out-parameters untouched).
+ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options = HttpRequestOptions());
