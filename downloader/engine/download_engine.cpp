@@ -1,0 +1,251 @@
+#include "engine/download_engine.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/part_files.h"
+#include "engine/progress_text.h"
+#include "engine/resume_file.h"
+#include "file_utils.h"
+#include "http_request.h"
+#include "http_text.h"
+#include "mapped_file.h"
+#include "pumping_sleep.h"
+
+namespace {
+// The pool hands a task only two numbers, so the task finds its engine here.
+DownloadEngine* g_activeEngine = nullptr;
+
+std::string RangeHeader(int64_t first, int64_t last) {
+  return "Range : bytes=" + std::to_string(first) + "-" + std::to_string(last);
+}
+
+// A whole positive decimal number and nothing else.
+bool ParsePositive(const std::string& text, int64_t& value) {
+  if (text.empty() || text.size() > 18) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value > 0;
+}
+
+// Locks for one scope.
+class Held {
+ public:
+  explicit Held(LockObject& lock) : lock_(lock) { lock_.Enter(); }
+  ~Held() { lock_.Leave(); }
+
+ private:
+  LockObject& lock_;
+};
+
+// COM for the duration of a task on a worker thread.
+class ComScope {
+ public:
+  ComScope() : ok_(SUCCEEDED(CoInitialize(nullptr))) {}
+  ~ComScope() {
+    if (ok_) CoUninitialize();
+  }
+
+ private:
+  bool ok_;
+};
+}  // namespace
+
+DownloadEngine::DownloadEngine(DownloadContext& context, DownloadSurface& surface)
+    : context_(context), surface_(surface) {}
+
+DownloadEngine::~DownloadEngine() {
+  if (g_activeEngine == this) g_activeEngine = nullptr;
+}
+
+std::string DownloadEngine::PartDir(int n) const { return tempRoot_ + std::to_string(n) + "\\"; }
+std::string DownloadEngine::PartFile(int n) const { return tempRoot_ + std::to_string(n) + ".temp"; }
+
+void DownloadEngine::RunDownload(const std::string& url, const std::string& savePath) {
+  if (running_) return;
+  running_ = true;
+  g_activeEngine = this;
+  url_ = url;
+  savePath_ = savePath;
+  parts_.Rebuild(kPartCount);
+  context_.pool.Create(kPartCount);
+
+  // Whatever an interrupted earlier run left behind must never reach this run's merge.
+  tempRoot_ = kTempRoot;
+  if (DirectoryExists(tempRoot_)) DeleteDirectoryTree(tempRoot_);
+  EnsureDirectoryTree(tempRoot_);
+  failureFlag_ = 0;
+  downloadedBytes_ = 0;
+
+  if (!ProbeTotalSize(totalSize_)) {
+    surface_.ShowMessage("无法得到下载文件大小，取消下载", DownloadSurface::kButtonsOk, "错误");
+    running_ = false;
+    return;
+  }
+  surface_.SetBarPosition(0);
+  surface_.ShowProgressText(ProgressText(0, totalSize_, surface_.BarPosition()));
+
+  const int made = parts_.Split(totalSize_);
+  for (int n = 1; n <= made; ++n) {
+    context_.pool.Submit(&PartTaskTrampoline, n, 0);
+    surface_.ProcessMessages();
+  }
+  WaitAndRetryParts();
+
+  if (failureFlag_ == 1) {
+    surface_.ShowProgressText("下载失败");
+  } else {
+    surface_.ShowProgressText("下载完毕，开始整合文件");
+    if (MergeParts()) {
+      DeleteDirectoryTree(tempRoot_);
+      downloadedBytes_ = 0;
+      surface_.ShowProgressText("下载完成！");
+      surface_.RevealSavedFile(surface_.SavePathText());
+    } else {
+      surface_.ShowProgressText("下载失败");
+    }
+  }
+  running_ = false;
+}
+
+bool DownloadEngine::ProbeTotalSize(int64_t& total) {
+  std::string headers;
+  HttpRequestOptions probe;
+  probe.method = 0;
+  probe.headers = "Range : bytes=0-0";
+  probe.responseHeaders = &headers;
+  HttpRequest(url_, probe);
+  const std::string range = GetHeaderValue(headers, "Content-Range");
+  const size_t slash = range.rfind('/');
+  return ParsePositive(slash == std::string::npos ? range : range.substr(slash + 1), total);
+}
+
+void DownloadEngine::WaitAndRetryParts() {
+  for (;;) {
+    while (!context_.pool.IsIdle()) PumpingSleep(500);
+    if (failureFlag_ != 1) return;
+    const int answer = surface_.ShowMessage("部分数据下载失败，是否重试？选择【否】将删除已下载数据",
+                                            DownloadSurface::kButtonsYesNo, "警告");
+    if (answer != DownloadSurface::kAnswerYes) {
+      DeleteDirectoryTree(tempRoot_);
+      return;
+    }
+    failureFlag_ = 0;
+    for (int n = 1; n <= parts_.PartsMade(); ++n) {
+      if (FileExists(ResumeFilePath(PartDir(n)))) context_.pool.Submit(&PartTaskTrampoline, n, 1);
+      surface_.ProcessMessages();
+    }
+  }
+}
+
+void __stdcall DownloadEngine::PartTaskTrampoline(int32_t partNumber, int32_t retryFlag) {
+  if (g_activeEngine) g_activeEngine->DownloadPart(partNumber, retryFlag);
+}
+
+// A sub-response is data only when it is exactly the range asked for.
+bool DownloadEngine::FetchRange(int64_t first, int64_t last, std::string& body) {
+  std::string headers;
+  int status = 0;
+  HttpRequestOptions part;
+  part.headers = RangeHeader(first, last);
+  part.responseHeaders = &headers;
+  part.status = &status;
+  body = HttpRequest(url_, part);
+  const std::string expectedRange =
+      "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(totalSize_);
+  return status == 206 && GetHeaderValue(headers, "Content-Range") == expectedRange &&
+         static_cast<int64_t>(body.size()) == last - first + 1;
+}
+
+void DownloadEngine::CreditProgress(int64_t delta) {
+  Held held(context_.lock);
+  downloadedBytes_ += delta;
+  const double pct = static_cast<double>(downloadedBytes_) / static_cast<double>(totalSize_) * 100.0;
+  surface_.SetBarPosition(static_cast<int>(std::lround(pct)));
+  surface_.ShowProgressText(ProgressText(downloadedBytes_, totalSize_, surface_.BarPosition()));
+}
+
+void DownloadEngine::DownloadPart(int n, int retry) {
+  ComScope com;
+  if (!parts_.Contains(n) || !parts_[n].filled) {
+    surface_.ShowMessage("线程-" + std::to_string(n) + "任务数据为空！", DownloadSurface::kButtonsOk, nullptr);
+    return;
+  }
+  const PartRecord rec = parts_[n];
+  const std::string partDir = PartDir(n);
+  if (!DirectoryExists(partDir)) EnsureDirectoryTree(partDir);
+
+  int64_t cur = rec.start;
+  int64_t subEnd = cur + kRequestSpan;
+  int64_t k = 0;
+  ResumePoint resume;
+  if (retry == 1 && TakeResumeFile(partDir, resume)) {
+    cur = resume.start;
+    subEnd = resume.end;
+    k = resume.seq;
+  }
+  if (subEnd >= rec.end) subEnd = rec.end;
+
+  std::string buffer;
+  while (cur <= rec.end && cur < totalSize_) {
+    std::string body;
+    if (!FetchRange(cur, subEnd, body)) {
+      const int64_t held = static_cast<int64_t>(buffer.size());
+      {
+        Held lock(context_.lock);
+        downloadedBytes_ -= held;
+      }
+      WriteResumeFile(partDir, ResumePoint{cur - held, subEnd - held, k});
+      failureFlag_ = 1;
+      return;
+    }
+    buffer += body;
+    if (buffer.size() > kPieceThreshold) {
+      WriteWholeFile(partDir + std::to_string(++k) + ".temp", buffer);
+      buffer.clear();
+    }
+    CreditProgress(static_cast<int64_t>(body.size()));
+    cur = subEnd + 1;
+    subEnd = cur + kRequestSpan;
+    if (subEnd > rec.end) subEnd = rec.end;
+    surface_.ProcessMessages();
+  }
+  if (!buffer.empty()) WriteWholeFile(partDir + std::to_string(++k) + ".temp", buffer);
+
+  const uint32_t handle = MappedFileOpen(PartFile(n), 4);
+  for (int64_t i = 1; i <= k; ++i) {
+    const std::string piece = partDir + std::to_string(i) + ".temp";
+    if (FileExists(piece)) AppendFileTo(handle, piece);
+    surface_.ProcessMessages();
+  }
+  MappedFileClose(handle);
+  DeleteDirectoryTree(partDir);
+}
+
+// Every part file must be there with its full length before the save path is emptied.
+bool DownloadEngine::PartFilesComplete() {
+  for (int n = 1; n <= parts_.PartsMade(); ++n) {
+    if (FileLength(PartFile(n)) != parts_[n].Length()) return false;
+  }
+  return true;
+}
+
+bool DownloadEngine::MergeParts() {
+  if (!PartFilesComplete()) {
+    surface_.ShowMessage("缺少临时文件，无法整合文件。", DownloadSurface::kButtonsOk, nullptr);
+    return false;
+  }
+  const uint32_t handle = MappedFileOpen(savePath_, 4);
+  bool ok = handle != 0;
+  for (int n = 1; ok && n <= parts_.PartsMade(); ++n) {
+    ok = AppendFileTo(handle, PartFile(n));
+    if (ok) DeleteFileA(PartFile(n).c_str());
+    surface_.ProcessMessages();
+  }
+  MappedFileClose(handle);
+  return ok && FileLength(savePath_) == totalSize_;
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include <string>
+
+#include "engine/download_context.h"
+#include "engine/download_surface.h"
+#include "engine/part_table.h"
+
+// Fetches one remote file into the save path in up to 16 ranged parts run on the context's pool,
+// with per-part resume files, the retry question and the merge. One run at a time.
+class DownloadEngine {
+ public:
+  static constexpr int kPartCount = 16;
+  static constexpr int kRequestSpan = 1048576;  // a sub-request asks for this many bytes plus one
+  static constexpr size_t kPieceThreshold = 10485760;
+  static constexpr const char* kTempRoot = "D:\\01-Download\\pxDownload\\";
+
+  DownloadEngine(DownloadContext& context, DownloadSurface& surface);
+  ~DownloadEngine();
+  DownloadEngine(const DownloadEngine&) = delete;
+  DownloadEngine& operator=(const DownloadEngine&) = delete;
+
+  // Runs on the window thread until the run has ended; a call during a run returns at once.
+  void RunDownload(const std::string& url, const std::string& savePath);
+  bool Running() const { return running_; }
+
+ private:
+  void WaitAndRetryParts();
+  void DownloadPart(int n, int retry);
+  static void __stdcall PartTaskTrampoline(int32_t partNumber, int32_t retryFlag);
+
+  bool ProbeTotalSize(int64_t& total);
+  bool FetchRange(int64_t first, int64_t last, std::string& body);
+  void CreditProgress(int64_t delta);
+  bool PartFilesComplete();
+  bool MergeParts();
+  std::string PartDir(int n) const;
+  std::string PartFile(int n) const;
+
+  DownloadContext& context_;
+  DownloadSurface& surface_;
+  bool running_ = false;
+  std::string url_;
+  std::string savePath_;
+  std::string tempRoot_;
+  PartTable parts_;
+  int64_t totalSize_ = 0;
+  volatile LONG failureFlag_ = 0;
+  int64_t downloadedBytes_ = 0;  // changed only under the context lock
+};

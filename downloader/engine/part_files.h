@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Whole-file and block-wise file steps of the engine. Paths are GBK texts.
+
+// Writes `bytes` as the file `path`, replacing any file of that name.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// Length of an existing regular file, -1 when there is none.
+int64_t FileLength(const std::string& path);
+// Appends the file's bytes to an open mapped-file handle in blocks of bounded size, so memory use
+// does not grow with the file. False when the file cannot be read or a write fails.
+bool AppendFileTo(uint32_t mappedHandle, const std::string& path);
