@@ -18,6 +18,8 @@ error_log $NGINX_DIR/logs/error.log warn;
 events { worker_connections 1024; }
 http {
   access_log $NGINX_DIR/logs/access.log;
+  log_format ranges '\$uri \$http_range \$status \$body_bytes_sent';
+  access_log $NGINX_DIR/logs/ranges.log ranges;
   client_body_temp_path $NGINX_DIR/tmp/body;
   proxy_temp_path $NGINX_DIR/tmp/proxy;
   fastcgi_temp_path $NGINX_DIR/tmp/fastcgi;
@@ -35,6 +37,8 @@ http {
 CONF
   nginx -c "$NGINX_DIR/nginx.conf" -p "$NGINX_DIR" 2>>"$NGINX_DIR/logs/start.log"
   export TEST_NGINX_ACCESS_LOG="$NGINX_DIR/logs/access.log"
+  # One line per request: path, Range header, status, body bytes.
+  export TEST_NGINX_RANGE_LOG="$NGINX_DIR/logs/ranges.log"
 }
 
 nginx_stop() {

@@ -28,6 +28,9 @@ wine_start() {
     wineserver -w 2>/dev/null || true
     touch "$WINEPREFIX/.ready-${WINE_PREFIX_FLAVOUR:-null}"
   fi
+  # The downloader's fixed paths live on D:, which maps into the build tree.
+  mkdir -p "$BUILD_DIR/drive_d" "$WINEPREFIX/dosdevices"
+  ln -sfn "$BUILD_DIR/drive_d" "$WINEPREFIX/dosdevices/d:"
   # Wine's background services inherit our pipes unless the server is detached from them.
   setsid wineserver -p </dev/null >/dev/null 2>&1 &
   sleep 0.3
