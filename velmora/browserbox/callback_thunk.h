@@ -1,0 +1,20 @@
+// Forwarders that let the engine, which calls back with the caller removing the
+// arguments, reach a subroutine that removes its own (the library's bridges and
+// the programs' subroutines). A forwarder re-pushes the caller's N 32-bit
+// arguments, calls the target and returns its 32- or 64-bit result unchanged.
+#pragma once
+
+#include <cstdint>
+
+struct CallbackThunk;  // executable code, 12 + 6 x N bytes
+
+// A new forwarder to `target` taking `argumentCount` 32-bit arguments. Never
+// null: when no executable memory can be had, the process ends as on an exhausted heap.
+CallbackThunk* MakeCallbackThunk(const void* target, int argumentCount);
+void FreeThunk(CallbackThunk* thunk);
+
+// The forwarder seen as the engine's callback type.
+template <typename Callback>
+Callback ThunkAs(CallbackThunk* thunk) {
+  return reinterpret_cast<Callback>(thunk);
+}

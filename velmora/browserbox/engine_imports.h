@@ -1,0 +1,102 @@
+// The engine and a few Windows functions, each bound by name on its first call.
+//
+// `engine::wkeGetTitleW(view)` is an ordinary typed call. Nothing is looked up
+// before an entry's first call; each entry then finds or loads its module and
+// looks up its own function once. A module that cannot be found, or a function it
+// lacks, ends the process after a "DLL ERROR" box.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "engine_api.h"
+
+namespace engine {
+
+// Entries in table order.
+enum Slot : int {
+  kGetWindowLongA,
+  kSendMessageA,
+  kGetProcessHeap,
+  kHeapFree,
+  kHeapAlloc,
+#define VELMORA_ENGINE_SLOT(result, name, parameters) k_##name,
+  ENGINE_FUNCTIONS(VELMORA_ENGINE_SLOT)
+#undef VELMORA_ENGINE_SLOT
+  kGlobalAlloc,
+  kGlobalLock,
+  kGlobalUnlock,
+  kVirtualProtectEx,
+  kGetDlgItem,
+  kSendMessageA2,
+  kSlotCount
+};
+static_assert(kSlotCount == 231, "5 Windows entries, 220 engine entries, 6 Windows entries");
+
+// The function's address, bound on the first call of this entry.
+void* BoundAddress(Slot slot);
+
+// An engine function (caller removes the arguments). A bool answer is judged by
+// its low byte only, whatever the engine leaves in the rest of the register.
+template <Slot S, typename Declared, typename Raw>
+class Function;
+template <Slot S, typename Declared, typename Word, typename... Params>
+class Function<S, Declared, Word(__cdecl*)(Params...)> {
+ public:
+  Declared operator()(Params... args) const {
+    auto function = reinterpret_cast<Word(__cdecl*)(Params...)>(BoundAddress(S));
+    if constexpr (std::is_same_v<Declared, bool>) {
+      return (function(args...) & 0xFFu) != 0;
+    } else {
+      return function(args...);
+    }
+  }
+};
+
+template <typename T>
+using AnswerWord = std::conditional_t<std::is_same_v<T, bool>, uint32_t, T>;
+
+#define VELMORA_ENGINE_FUNCTION(result, name, parameters) \
+  inline constexpr Function<k_##name, result, AnswerWord<result>(__cdecl*) parameters> name{};
+ENGINE_FUNCTIONS(VELMORA_ENGINE_FUNCTION)
+#undef VELMORA_ENGINE_FUNCTION
+
+// Windows entries keep their own convention (the callee removes the arguments).
+#define VELMORA_WINDOWS_FUNCTION(slot, function) reinterpret_cast<decltype(&::function)>(BoundAddress(slot))
+inline LONG GetWindowLongA(HWND window, int index) {
+  return VELMORA_WINDOWS_FUNCTION(kGetWindowLongA, GetWindowLongA)(window, index);
+}
+inline LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return VELMORA_WINDOWS_FUNCTION(kSendMessageA, SendMessageA)(window, message, wParam, lParam);
+}
+inline HANDLE GetProcessHeap() { return VELMORA_WINDOWS_FUNCTION(kGetProcessHeap, GetProcessHeap)(); }
+inline BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block) {
+  return VELMORA_WINDOWS_FUNCTION(kHeapFree, HeapFree)(heap, flags, block);
+}
+inline LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
+  return VELMORA_WINDOWS_FUNCTION(kHeapAlloc, HeapAlloc)(heap, flags, bytes);
+}
+inline HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
+  return VELMORA_WINDOWS_FUNCTION(kGlobalAlloc, GlobalAlloc)(flags, bytes);
+}
+inline LPVOID GlobalLock(HGLOBAL memory) { return VELMORA_WINDOWS_FUNCTION(kGlobalLock, GlobalLock)(memory); }
+inline BOOL GlobalUnlock(HGLOBAL memory) { return VELMORA_WINDOWS_FUNCTION(kGlobalUnlock, GlobalUnlock)(memory); }
+inline BOOL VirtualProtectEx(HANDLE process, LPVOID address, SIZE_T size, DWORD newProtect, PDWORD oldProtect) {
+  return VELMORA_WINDOWS_FUNCTION(kVirtualProtectEx, VirtualProtectEx)(process, address, size, newProtect,
+                                                                      oldProtect);
+}
+inline HWND GetDlgItem(HWND dialog, int id) { return VELMORA_WINDOWS_FUNCTION(kGetDlgItem, GetDlgItem)(dialog, id); }
+// A second entry for SendMessageA that binds on its own (the design-time output line).
+inline LRESULT SendMessageA2(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return VELMORA_WINDOWS_FUNCTION(kSendMessageA2, SendMessageA)(window, message, wParam, lParam);
+}
+#undef VELMORA_WINDOWS_FUNCTION
+
+}  // namespace engine
+
+// Releases, in the order they were loaded, the modules the binding itself loaded
+// (not those already in the process). Runs at unload and before the process ends
+// on a binding failure; a second call releases nothing.
+void ReleaseLoadedModules();
