@@ -1,0 +1,186 @@
+#include "http_request.h"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <vector>
+
+#include "dispatch_call.h"
+#include "http_text.h"
+
+namespace {
+
+constexpr UINT kGbk = 936;
+constexpr int kEnableRedirectsOption = 6;
+constexpr int kUseNamedProxy = 2;
+
+const char* const kMethods[] = {"GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
+
+struct DefaultHeader {
+  const char* test;
+  const char* line;  // the URL follows when empty-valued ("Referer: ")
+  bool postOnly;
+};
+
+const DefaultHeader kDefaultHeaders[] = {
+    {"Accept:", "Accept: */*", false},
+    {"Referer:", "Referer: ", false},
+    {"Accept-Language:", "Accept-Language: zh-cn", false},
+    {"User-Agent:", "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)", false},
+    {"Content-Type:", "Content-Type: application/x-www-form-urlencoded", true},
+};
+
+std::wstring Wide(const std::string& gbk) {
+  if (gbk.empty()) return std::wstring();
+  int count = MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(count), L'\0');
+  MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), &wide[0], count);
+  return wide;
+}
+
+std::string Gbk(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  int count = WideCharToMultiByte(kGbk, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                  nullptr);
+  std::string gbk(static_cast<size_t>(count), '\0');
+  WideCharToMultiByte(kGbk, 0, wide.data(), static_cast<int>(wide.size()), &gbk[0], count, nullptr, nullptr);
+  return gbk;
+}
+
+bool HoldsLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+std::string RequestHeaderText(const std::string& url, int method, const HttpRequestOptions& options) {
+  std::string text = options.headers;
+  if (options.addDefaultHeaders) {
+    for (const DefaultHeader& row : kDefaultHeaders) {
+      if (row.postOnly && method != 1) continue;
+      if (ContainsIgnoringCase(text, row.test)) continue;
+      text += "\r\n";
+      text += row.line;
+      if (std::string(row.test) == "Referer:") text += url;
+    }
+  }
+  return options.normalizeHeaderNames ? NormalizeHeaderNames(text) : text;
+}
+
+// The lines of the header text as the request sets them: one line when it holds no CR LF, else its
+// pieces without empty ones and without an exact "Connection: keep-alive".
+std::vector<std::string> HeaderLinesToSet(const std::string& text) {
+  if (text.find("\r\n") == std::string::npos) return {text};
+  std::vector<std::string> lines;
+  for (const std::string& piece : SplitText(text, "\r\n")) {
+    if (piece.empty()) continue;
+    if (HeaderName(piece) == "Connection" && HeaderValue(piece) == "keep-alive") continue;
+    lines.push_back(piece);
+  }
+  return lines;
+}
+
+std::string ReceivedCookies(const std::string& responseHeaders) {
+  std::string cookies;
+  for (const std::string& line : SplitText(responseHeaders, "\r\n")) {
+    if (TextBefore(line, ": ") != "Set-Cookie") continue;
+    std::string cookie = line.find(';') != std::string::npos ? TextBetween(line, "Set-Cookie:", ";")
+                                                              : RemoveIgnoringCase(line, "Set-Cookie:");
+    cookies += TrimBlanks(cookie) + "; ";
+  }
+  if (cookies.size() >= 2) cookies.resize(cookies.size() - 2);
+  return cookies;
+}
+
+// Balances a successful CoInitialize of this call only.
+class ComScope {
+ public:
+  ComScope() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
+  ~ComScope() {
+    if (initialised_) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  bool initialised_;
+};
+
+void SetHeader(DispatchObject& request, const std::string& name, const std::string& value) {
+  Variant nameArg(Wide(name)), valueArg(Wide(value));
+  request.Call(L"SetRequestHeader", {&nameArg, &valueArg});
+}
+
+}  // namespace
+
+ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
+  int method = options.method < 0 || options.method > 7 ? 0 : options.method;
+  std::string headerText = RequestHeaderText(url, method, options);
+  std::vector<std::string> headerLines = HeaderLinesToSet(headerText);
+  std::string cookies;
+  if (options.cookies) {
+    cookies = *options.cookies;
+    if (!cookies.empty() && ContainsIgnoringCase(cookies, "Cookie:")) cookies = RemoveIgnoringCase(cookies, "Cookie:");
+  }
+  // A line break in the link, a header or the cookies would let outside text add header lines.
+  bool injects = HoldsLineBreak(url) || HoldsLineBreak(cookies);
+  for (const std::string& line : headerLines) injects = injects || HoldsLineBreak(line);
+  if (injects) return ByteSet();
+
+  ComScope com;
+  ByteSet body;
+  {
+    DispatchObject request(options.requestObject);
+    if (!request.IsValid() && !request.CreateInstance(L"WinHttp.WinHttpRequest.5.1")) return ByteSet();
+
+    if (options.timeoutSeconds != -1) {
+      Variant ms(options.timeoutSeconds < 1 ? 15000 : options.timeoutSeconds * 1000);
+      request.Call(L"SetTimeouts", {&ms, &ms, &ms, &ms});
+    }
+    if (!options.proxy.empty()) {
+      Variant setting(kUseNamedProxy), server(Wide(options.proxy));
+      request.Call(L"SetProxy", {&setting, &server});
+    }
+    {
+      Variant verb(Wide(kMethods[method])), link(Wide(url)), async(false);
+      request.Call(L"Open", {&verb, &link, &async});
+    }
+    if (options.noRedirect) {
+      Variant option(kEnableRedirectsOption), off(0);
+      request.Put(L"Option", off, {&option});
+    }
+    // Certificate checking and the refusal of HTTPS-to-HTTP redirects stay as the object has them.
+    if (!options.proxy.empty() && !options.proxyUser.empty()) {
+      Variant user(Wide(options.proxyUser)), password(Wide(options.proxyPassword)),
+          flags(options.credentialFlags);
+      request.Call(L"SetCredentials", {&user, &password, &flags});
+      if (options.credentialFlags == 1)
+        SetHeader(request, "Proxy-Authorization",
+                  "Basic " + Base64Encode(options.proxyUser + ":" + options.proxyPassword));
+    }
+    if (options.cookies) {
+      *options.cookies = cookies;
+      SetHeader(request, "Cookie", cookies);
+    }
+    for (const std::string& line : headerLines) SetHeader(request, HeaderName(line), HeaderValue(line));
+
+    Variant payload;
+    if (options.bodyBytes.empty()) {
+      Variant text(Wide(options.body));
+      request.Call(L"Send", {&text});
+    } else {
+      Variant::Bytes(payload, options.bodyBytes);
+      request.Call(L"Send", {&payload});
+    }
+
+    Variant responseBody, allHeaders, status;
+    request.Get(L"ResponseBody", responseBody);
+    body = responseBody.ByteArray();
+    request.Call(L"GetAllResponseHeaders", {}, &allHeaders);
+    std::string responseHeaders = Gbk(allHeaders.Text());
+    if (options.responseHeaders) *options.responseHeaders = responseHeaders;
+    request.Get(L"Status", status);
+    if (options.status) *options.status = static_cast<int>(status.Number());
+
+    std::string received = ReceivedCookies(responseHeaders);
+    if (options.mergeCookies && options.cookies) received = MergeCookies(*options.cookies, received);
+    if (options.cookiesOut) *options.cookiesOut = received;
+  }
+  return body;
+}
