@@ -46,5 +46,22 @@ nginx_stop() {
   rm -f "$NGINX_DIR/nginx.pid"
 }
 
-services_start() { nginx_start; }
-services_stop() { nginx_stop; }
+# The download engine's fault server: wrong answers to ranged requests (URL paths at its top).
+part_faults_start() {
+  export TEST_PART_FAULT_PORT=$(free_port)
+  setsid python3 "$(dirname "${BASH_SOURCE[0]}")/../tests/downloader/part_fault_server.py" \
+    "$TEST_PART_FAULT_PORT" "$TEST_WWW_DIR" </dev/null >>"$NGINX_DIR/logs/part_faults.log" 2>&1 &
+  echo $! > "$NGINX_DIR/part_faults.pid"
+  for _ in $(seq 50); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$TEST_PART_FAULT_PORT") 2>/dev/null && break
+    sleep 0.1
+  done
+}
+
+part_faults_stop() {
+  [ -f "$NGINX_DIR/part_faults.pid" ] && kill "$(cat "$NGINX_DIR/part_faults.pid")" 2>/dev/null || true
+  rm -f "$NGINX_DIR/part_faults.pid"
+}
+
+services_start() { nginx_start; part_faults_start; }
+services_stop() { part_faults_stop; nginx_stop; }
