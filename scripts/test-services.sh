@@ -63,5 +63,27 @@ part_faults_stop() {
   rm -f "$NGINX_DIR/part_faults.pid"
 }
 
-services_start() { nginx_start; part_faults_start; }
-services_stop() { part_faults_stop; nginx_stop; }
+# The building blocks' fault server (its URL paths at the top of tests/support/fault_server.py).
+fault_start() {
+  local dir="$BUILD_DIR/fault-server"
+  mkdir -p "$dir"
+  export TEST_FAULT_PORT=$(free_port)
+  export TEST_FAULT_LOG="$dir/requests.log"
+  : > "$TEST_FAULT_LOG"
+  setsid python3 "$(dirname "${BASH_SOURCE[0]}")/../tests/support/fault_server.py" --port "$TEST_FAULT_PORT" \
+    </dev/null >>"$dir/server.log" 2>&1 &
+  echo $! > "$dir/server.pid"
+  for _ in $(seq 50); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$TEST_FAULT_PORT") 2>/dev/null && break
+    sleep 0.1
+  done
+}
+
+fault_stop() {
+  local dir="$BUILD_DIR/fault-server"
+  [ -f "$dir/server.pid" ] && kill "$(cat "$dir/server.pid")" 2>/dev/null || true
+  rm -f "$dir/server.pid"
+}
+
+services_start() { nginx_start; part_faults_start; fault_start; }
+services_stop() { fault_stop; part_faults_stop; nginx_stop; }
