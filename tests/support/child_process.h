@@ -1,0 +1,53 @@
+// Runs a child process and answers the message boxes it shows, so that no test
+// waits on a person. Message box texts are GBK.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct MessageBoxSeen {
+  std::string title;
+  std::string text;  // the box's static text (control id 0xFFFF)
+};
+
+struct ChildOptions {
+  std::string executable;       // full path
+  std::vector<std::string> arguments;
+  std::string workingDirectory;  // empty: the parent's
+  std::vector<std::string> dllDirectories;  // put in front of the child's PATH
+  // The buttons pressed, one per box in the order the boxes appear; the last one
+  // answers every further box. 0 presses the box's default button (OK when it has none).
+  std::vector<int> answers;
+  DWORD timeoutMs = 60000;
+};
+
+struct ChildResult {
+  bool started = false;
+  bool timedOut = false;  // the child was killed at the time limit
+  DWORD exitCode = 0;
+  std::vector<MessageBoxSeen> boxes;
+};
+
+ChildResult RunChild(const ChildOptions& options);
+
+// The running test executable and its directory (no trailing "\").
+std::string ThisExecutable();
+std::string ThisExecutableDirectory();
+
+// Options that re-launch this test executable to run only `testName`
+// ("Suite.DISABLED_Name"): scenarios that must run in a process of their own
+// are written as disabled tests and run this way.
+ChildOptions ScenarioOfThisExecutable(const std::string& testName);
+
+// A new empty directory under the system temporary directory; removed with
+// RemoveTree.
+std::string MakeTempDirectory(const std::string& prefix);
+void RemoveTree(const std::string& directory);
+// Writes a file (an empty one by default).
+bool WriteFileBytes(const std::string& path, const std::string& bytes = std::string());
+
+}  // namespace test_support
