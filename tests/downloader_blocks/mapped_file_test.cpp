@@ -1,0 +1,183 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "file_utils.h"
+#include "mapped_file.h"
+#include "test_support.h"
+
+namespace {
+
+class MappedFileTest : public ::testing::Test {
+ protected:
+  ScratchDir dir_{"blocks-映射"};
+  MappedFileModule files_;
+};
+
+TEST_F(MappedFileTest, BlocksOfThreeZeroAndFiveBytesMakeAnEightByteFile) {
+  std::string path = dir_ / "Orvane安全.zip";
+  uint32_t handle = files_.Open(path, MappedFileModule::kCreateAlways);
+  ASSERT_NE(handle, 0u);
+  EXPECT_TRUE(files_.Write(handle, ByteSet("abc")));
+  EXPECT_FALSE(files_.Write(handle, ByteSet())) << "an empty block is refused";
+  EXPECT_TRUE(files_.Write(handle, ByteSet("defgh")));
+  files_.Close(handle);
+  EXPECT_EQ(ReadWholeFile(path), "abcdefgh");
+}
+
+TEST_F(MappedFileTest, AccessModesOpenCreateTruncateOrRefuse) {
+  std::string existing = dir_ / "existing", missing = dir_ / "missing";
+  struct Case {
+    int access, share;
+    const std::string* path;
+    bool opens;
+    bool writes;
+    const char* contentAfter;  // of `existing`, after a write of "new"
+  } cases[] = {
+      {MappedFileModule::kCreateAlways, 1, &existing, true, true, "new"},
+      {MappedFileModule::kReadWriteExisting, 1, &existing, true, true, "newtent"},
+      {MappedFileModule::kOpenAlways, 2, &existing, true, true, "newtent"},
+      {MappedFileModule::kReadExisting, 3, &existing, true, false, "content"},
+      {MappedFileModule::kReadWriteExisting, 4, &missing, false, false, "content"},
+      {MappedFileModule::kReadExisting, 1, &missing, false, false, "content"},
+      {2, 1, &missing, false, false, "content"},
+      {5, 1, &missing, false, false, "content"},
+      {MappedFileModule::kCreateAlways, 0, &missing, false, false, "content"},
+      {MappedFileModule::kCreateAlways, 5, &missing, false, false, "content"},
+  };
+  for (const Case& c : cases) {
+    WriteWholeFile(existing, "content");
+    uint32_t handle = files_.Open(*c.path, c.access, c.share);
+    EXPECT_EQ(handle != 0, c.opens) << "access " << c.access << " share " << c.share;
+    EXPECT_EQ(files_.Write(handle, ByteSet("new")), c.writes) << "access " << c.access;
+    files_.Close(handle);
+    EXPECT_EQ(ReadWholeFile(existing), c.contentAfter) << "access " << c.access;
+    EXPECT_FALSE(FileExists(missing)) << "access " << c.access << " share " << c.share;
+  }
+  uint32_t opened = files_.Open(missing, MappedFileModule::kOpenAlways);
+  EXPECT_NE(opened, 0u);
+  files_.Close(opened);
+  EXPECT_TRUE(FileExists(missing));
+}
+
+TEST_F(MappedFileTest, HandlesNameBlockAndSlotAndAreReusedAfterClose) {
+  std::string path = dir_ / "shared";
+  WriteWholeFile(path, "x");
+  std::vector<uint32_t> handles;
+  for (int i = 0; i < 1001; ++i) handles.push_back(files_.Open(path));
+  EXPECT_EQ(handles[0], HandleTable::HandleOf(0, 0));
+  EXPECT_EQ(handles[1], HandleTable::HandleOf(0, 1));
+  EXPECT_EQ(handles[1000], HandleTable::HandleOf(1, 0));
+  uint32_t block, offset;
+  ASSERT_TRUE(files_.Handles().Decode(handles[1000], &block, &offset));
+  EXPECT_EQ(block, 1u);
+  EXPECT_NE(offset, 0u);
+  files_.Close(handles[0]);
+  EXPECT_EQ(files_.Open(path), handles[0]);
+  for (uint32_t handle : handles) files_.Close(handle);
+}
+
+TEST_F(MappedFileTest, InvalidAndClosedHandlesAreRejected) {
+  uint32_t handle = files_.Open(dir_ / "f", MappedFileModule::kCreateAlways);
+  ASSERT_NE(handle, 0u);
+  for (uint32_t bad : {0u, handle + 1, HandleTable::HandleOf(0, 999) + 36, HandleTable::HandleOf(3, 0)}) {
+    EXPECT_FALSE(files_.Handles().Acquire(bad)) << bad;
+    EXPECT_FALSE(files_.Write(bad, ByteSet("x"))) << bad;
+    files_.Close(bad);
+  }
+  files_.Close(handle);
+  EXPECT_FALSE(files_.Write(handle, ByteSet("x")));
+  files_.Close(handle);  // a second close does nothing
+  EXPECT_FALSE(files_.Handles().Unregister(handle));
+}
+
+TEST_F(MappedFileTest, AReusedHandleStartsCleanAfterADoubleClose) {
+  std::string first = dir_ / "first", second = dir_ / "second";
+  uint32_t handle = files_.Open(first, MappedFileModule::kCreateAlways);
+  ASSERT_TRUE(files_.Write(handle, PatternBytes(0, 200000)));
+  files_.Close(handle);
+  files_.Close(handle);
+  uint32_t again = files_.Open(second, MappedFileModule::kCreateAlways);
+  ASSERT_EQ(again, handle);
+  EXPECT_TRUE(files_.Write(again, ByteSet("xyz")));
+  files_.Close(again);
+  EXPECT_EQ(ReadWholeFile(second), "xyz");
+  EXPECT_EQ(ReadWholeFile(first), PatternBytes(0, 200000));
+}
+
+TEST_F(MappedFileTest, AViewIsPlacedAroundTheWritePosition) {
+  uint32_t handle = files_.Open(dir_ / "view", MappedFileModule::kCreateAlways);
+  ASSERT_TRUE(files_.Write(handle, PatternBytes(0, 100000)));
+  ASSERT_TRUE(files_.Write(handle, ByteSet("0123456789")));
+  uintptr_t value = 0;
+  ASSERT_TRUE(files_.Handles().Acquire(handle, &value));
+  MappedFile record = *reinterpret_cast<MappedFile*>(value);
+  files_.Handles().Release(handle);
+  EXPECT_EQ(record.size, 100010);
+  EXPECT_EQ(record.position, 100010);
+  EXPECT_EQ(record.viewStart, 100000 - 40960);
+  EXPECT_EQ(record.viewAdjustment, (100000 - 40960) % static_cast<int64_t>(files_.Granularity()));
+  EXPECT_EQ(record.viewLength, 40960 + 10);
+  files_.Close(handle);
+}
+
+TEST_F(MappedFileTest, ManyGrowingWritesKeepEveryByteInOrder) {
+  std::string path = dir_ / "grow";
+  uint32_t handle = files_.Open(path, MappedFileModule::kCreateAlways);
+  int64_t at = 0;
+  for (int i = 0; i < 60; ++i) {
+    int64_t count = 1 + (i * 7919) % 150000;  // inside, across and beyond one view
+    ASSERT_TRUE(files_.Write(handle, PatternBytes(at, count))) << "write " << i;
+    at += count;
+  }
+  files_.Close(handle);
+  EXPECT_EQ(ReadWholeFile(path), PatternBytes(0, at));
+}
+
+TEST_F(MappedFileTest, CloseUnmapsTheRegionsOfItsHandleOnly) {
+  uint32_t mine = files_.Open(dir_ / "mine", MappedFileModule::kCreateAlways);
+  uint32_t other = files_.Open(dir_ / "other", MappedFileModule::kCreateAlways);
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 65536, nullptr);
+  char* region1 = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 4096));
+  char* region2 = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 4096));
+  files_.Views().Add(mine, region1 + 16, 16);
+  files_.Views().Add(other, region2, 0);
+  files_.Close(mine);
+  EXPECT_EQ(files_.Views().UsedCount(), 1u);
+  MEMORY_BASIC_INFORMATION info;
+  VirtualQuery(region1, &info, sizeof info);
+  EXPECT_EQ(info.State, static_cast<DWORD>(MEM_FREE)) << "the region was unmapped at its base";
+  files_.Close(other);
+  EXPECT_EQ(files_.Views().UsedCount(), 0u);
+  CloseHandle(mapping);
+}
+
+TEST_F(MappedFileTest, SixteenThreadsAppendToTheirOwnFiles) {
+  constexpr int kThreads = 16;
+  std::vector<std::thread> threads;
+  std::vector<int64_t> lengths(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      uint32_t handle = MappedFileOpen(dir_ / ("part" + std::to_string(t) + ".temp"), 4);
+      int64_t at = 0;
+      for (int i = 0; i < 40; ++i) {
+        int64_t count = 1 + (i * 104729 + t * 7) % 90000;
+        if (!MappedFileWrite(handle, PatternBytes(t * 100000000LL + at, count))) break;
+        at += count;
+      }
+      MappedFileClose(handle);
+      lengths[t] = at;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    ByteSet content = ReadWholeFile(dir_ / ("part" + std::to_string(t) + ".temp"));
+    ASSERT_EQ(static_cast<int64_t>(content.size()), lengths[t]) << "thread " << t;
+    EXPECT_TRUE(content == PatternBytes(t * 100000000LL, lengths[t])) << "thread " << t;
+  }
+}
+
+}  // namespace
