@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "browserbox/callback_thunk.h"
+#include "test_bytes.h"
+
+// Calls `function` as the engine calls a callback: pushes `count` words (the first
+// argument last), calls, removes them itself. Stores how far the stack pointer
+// ended from where it started (0 when balanced) and returns EDX:EAX.
+extern "C" uint64_t CallCallerCleans(const void* function, const uint32_t* words, int count, int32_t* drift);
+asm(R"(
+  .text
+  .globl _CallCallerCleans
+_CallCallerCleans:
+  pushl %ebp
+  movl %esp, %ebp
+  pushl %esi
+  pushl %edi
+  pushl %ebx
+  movl 12(%ebp), %esi
+  movl 16(%ebp), %ebx
+  movl %esp, %edi
+1:
+  testl %ebx, %ebx
+  jz 2f
+  decl %ebx
+  pushl (%esi,%ebx,4)
+  jmp 1b
+2:
+  call *8(%ebp)
+  movl 16(%ebp), %ecx
+  leal (%esp,%ecx,4), %esp
+  movl %esp, %ecx
+  subl %edi, %ecx
+  movl 20(%ebp), %ebx
+  movl %ecx, (%ebx)
+  movl %edi, %esp
+  popl %ebx
+  popl %edi
+  popl %esi
+  popl %ebp
+  ret
+)");
+
+namespace {
+
+struct ThunkGuard {
+  CallbackThunk* thunk;
+  ~ThunkGuard() { FreeThunk(thunk); }
+  const uint8_t* code() const { return reinterpret_cast<const uint8_t*>(thunk); }
+};
+
+Bytes Word(uint32_t value) { return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)}; }
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+const void* const kTarget = reinterpret_cast<const void*>(0x12345678);
+
+TEST(CallbackThunk, NoArgumentsIsTwelveBytes) {
+  ThunkGuard guard{MakeCallbackThunk(kTarget, 0)};
+  EXPECT_EQ(Bytes(guard.code(), guard.code() + 12),
+            Concat({{0x55, 0x8B, 0xEC, 0xB8}, Word(0x12345678), {0xFF, 0xD0, 0x5D, 0xC3}}));
+  MEMORY_BASIC_INFORMATION info;
+  ASSERT_NE(VirtualQuery(guard.thunk, &info, sizeof info), 0u);
+  EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_EXECUTE_READWRITE));
+}
+
+TEST(CallbackThunk, SevenArgumentsArePushedLastFirst) {
+  ThunkGuard guard{MakeCallbackThunk(kTarget, 7)};
+  Bytes expected = Concat({{0x55, 0x8B, 0xEC, 0xB8}, Word(0x12345678)});
+  for (uint32_t displacement : {32u, 28u, 24u, 20u, 16u, 12u, 8u}) {
+    expected = Concat({expected, {0xFF, 0xB5}, Word(displacement)});
+  }
+  expected = Concat({expected, {0xFF, 0xD0, 0x5D, 0xC3}});
+  ASSERT_EQ(expected.size(), 54u);
+  EXPECT_EQ(Bytes(guard.code(), guard.code() + 54), expected);
+}
+
+// Targets that remove their own arguments, as the library's bridges and the
+// programs' subroutines do.
+std::vector<uint32_t> g_received;
+
+int64_t __stdcall NoArguments() {
+  g_received.clear();
+  return 0x0102030405060708LL;
+}
+
+int64_t __stdcall FiveArguments(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
+  g_received = {a, b, c, d, e};
+  return (int64_t(0x80000000u | a) << 32) | e;
+}
+
+uint32_t __stdcall SevenArguments(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f,
+                                  uint32_t g) {
+  g_received = {a, b, c, d, e, f, g};
+  return a + g;
+}
+
+struct RunCase {
+  const char* name;
+  const void* target;
+  std::vector<uint32_t> arguments;
+  uint64_t result;  // EDX:EAX; only EAX is compared for a 32-bit target
+  bool wide;
+};
+
+class ThunkRuns : public testing::TestWithParam<RunCase> {};
+
+TEST_P(ThunkRuns, ForwardsArgumentsAndResultWithTheStackBalanced) {
+  const RunCase& c = GetParam();
+  ThunkGuard guard{MakeCallbackThunk(c.target, static_cast<int>(c.arguments.size()))};
+  int32_t drift = -1;
+  g_received = {0xDEAD};
+  uint64_t result = CallCallerCleans(guard.thunk, c.arguments.data(), static_cast<int>(c.arguments.size()), &drift);
+  EXPECT_EQ(drift, 0);
+  EXPECT_EQ(g_received, c.arguments);
+  EXPECT_EQ(c.wide ? result : uint32_t(result), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CallbackThunk, ThunkRuns,
+    testing::Values(RunCase{"None", reinterpret_cast<const void*>(&NoArguments), {}, 0x0102030405060708ull, true},
+                    RunCase{"Five", reinterpret_cast<const void*>(&FiveArguments), {11, 22, 33, 44, 55},
+                            0x8000000B00000037ull, true},
+                    RunCase{"Seven", reinterpret_cast<const void*>(&SevenArguments), {1, 2, 3, 4, 5, 6, 70},
+                            71, false}),
+    [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The engine binding and the library's fatal ends, each watched from a child
+// process: the scenarios below run only when the parent starts them.
+#include <gtest/gtest.h>
+
+#include "browserbox/callback_thunk.h"
+#include "browserbox/engine_imports.h"
+#include "browserbox/memory.h"
+#include "child_run.h"
+#include "frame/engine_seam.h"
+
+namespace {
+
+bool NodeLoaded() { return GetModuleHandleA("node.dll") != nullptr; }
+
+}  // namespace
+
+// ---- Scenarios (child side) -------------------------------------------------------------
+
+TEST(BindingChild, DISABLED_NoEngineModule) {
+  ASSERT_FALSE(NodeLoaded()) << "nothing may be looked up before the first call";
+  engine::wkeGetVersion();
+  FAIL() << "the call must end the process";
+}
+
+TEST(BindingChild, DISABLED_MissingExport) {
+  ASSERT_FALSE(NodeLoaded());
+  EXPECT_EQ(engine::wkeGetVersion(), 0x00012345u);
+  EXPECT_EQ(engine::wkeGetVersion(), 0x00012345u);
+  EXPECT_EQ(engine::jsUndefined(), 0x1122334455667788LL);
+  ASSERT_FALSE(testing::Test::HasFailure());
+  engine::wkeGC(nullptr, 0);
+  FAIL() << "the call must end the process";
+}
+
+TEST(BindingChild, DISABLED_LoadedByBinding) {
+  ASSERT_FALSE(NodeLoaded());
+  EXPECT_TRUE(EngineIsInitialized()) << "low byte 01, noise above";
+  EXPECT_FALSE(engine::jsIsNumber(0)) << "low byte 00, noise above";
+  FinalizeEngine();
+  ASSERT_TRUE(NodeLoaded());
+  ReleaseLoadedModules();
+  EXPECT_FALSE(NodeLoaded()) << "the module the binding loaded is released";
+  ReleaseLoadedModules();  // a second release frees nothing more
+}
+
+TEST(BindingChild, DISABLED_AlreadyLoaded) {
+  HMODULE own = LoadLibraryA("node.dll");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(engine::wkeGetVersion(), 0x00012345u);
+  ReleaseLoadedModules();
+  EXPECT_EQ(GetModuleHandleA("node.dll"), own) << "a module the process loaded itself stays";
+}
+
+TEST(BindingChild, DISABLED_HeapExhausted) {
+  AllocZeroed(0x7FFFFFF0u);
+  FAIL() << "an exhausted heap must end the process";
+}
+
+TEST(BindingChild, DISABLED_NoExecutableMemory) {
+  MakeCallbackThunk(reinterpret_cast<const void*>(&NodeLoaded), 0x15000000);
+  FAIL() << "a forwarder without memory must end the process";
+}
+
+// ---- Parent side ------------------------------------------------------------------------
+
+struct FatalCase {
+  const char* scenario;
+  const char* directory;
+  const char* title;
+  const char* text;
+};
+
+class FatalEnd : public testing::TestWithParam<FatalCase> {};
+
+TEST_P(FatalEnd, ShowsOneBoxThenEndsWithExitCodeZero) {
+  const FatalCase& c = GetParam();
+  ChildOutcome outcome = RunScenarioInChild(std::string("BindingChild.DISABLED_") + c.scenario,
+                                            WindowsPath(c.directory));
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.exitCode, 0u);
+  ASSERT_EQ(outcome.boxes.size(), 1u);
+  EXPECT_EQ(outcome.boxes[0].title, c.title);
+  EXPECT_EQ(outcome.boxes[0].text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Binding, FatalEnd,
+    testing::Values(FatalCase{"NoEngineModule", EMPTY_DIR, "DLL ERROR", "同目录下无法找到DLL文件:\"node.dll\".请与作者联系."},
+                    FatalCase{"MissingExport", FAKE_NODE_DIR, "DLL ERROR",
+                              "无法定位DLL文件:\"node.dll\"当中的\"wkeGC\"函数."},
+                    FatalCase{"HeapExhausted", EMPTY_DIR, "error", "内存不足"},
+                    FatalCase{"NoExecutableMemory", EMPTY_DIR, "error", "内存不足"}),
+    [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.scenario); });
+
+class BindingRun : public testing::TestWithParam<const char*> {};
+
+TEST_P(BindingRun, PassesWithoutBoxes) {
+  ChildOutcome outcome =
+      RunScenarioInChild(std::string("BindingChild.DISABLED_") + GetParam(), WindowsPath(FAKE_NODE_DIR));
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.exitCode, 0u) << "the scenario's own checks failed";
+  EXPECT_TRUE(outcome.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Binding, BindingRun, testing::Values("LoadedByBinding", "AlreadyLoaded"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

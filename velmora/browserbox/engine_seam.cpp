@@ -1,0 +1,8 @@
+// The start-up frame's view of the engine, through the binding.
+#include "frame/engine_seam.h"
+
+#include "browserbox/engine_imports.h"
+
+bool EngineIsInitialized() { return engine::wkeIsInitialize(); }
+
+void FinalizeEngine() { engine::wkeFinalize(); }

@@ -1,0 +1,10 @@
+#include "browserbox/library_exit.h"
+
+#include <windows.h>
+
+#include "frame/exit_routines.h"
+
+void RunExitRoutinesAndEndProcess() {
+  RunLibraryExitRoutines();
+  ExitProcess(0);
+}
