@@ -1,0 +1,33 @@
+#include "call_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "view.h"
+
+namespace {
+std::string& Log() {
+  static std::string log;
+  return log;
+}
+}  // namespace
+
+void Record(const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  Log() += line;
+  Log() += '\n';
+}
+
+std::string ViewName(wkeWebView view) {
+  if (!view) return "v0";
+  View* v = FindView(view);
+  return v ? "v" + std::to_string(v->serial) : "v?";
+}
+
+const std::string& LogText() { return Log(); }
+
+void ClearLog() { Log().clear(); }

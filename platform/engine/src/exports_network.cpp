@@ -1,0 +1,240 @@
+// Network jobs, URL requests, string handles, the version and the process-wide proxy.
+#include <set>
+
+#include "call_log.h"
+#include "engine_state.h"
+#include "exports.h"
+#include "fetch.h"
+#include "net_job.h"
+#include "strings.h"
+#include "task_queue.h"
+#include "text.h"
+#include "view.h"
+
+struct EngineUrlRequestTag {
+  std::string url, method, mime;
+  HeaderList headers;
+};
+struct EngineUrlResponseTag {
+  int status = 0;
+  std::string url;
+  int expectedLength = -1;
+};
+
+namespace {
+
+std::set<EngineUrlRequestTag*>& Requests() {
+  static std::set<EngineUrlRequestTag*> live;
+  return live;
+}
+std::set<EngineUrlResponseTag*>& Responses() {
+  static std::set<EngineUrlResponseTag*> live;
+  return live;
+}
+
+NetJob* Job(wkeNetJob job, const char* call) {
+  NetJob* j = FindJob(job);
+  Record("%s(%s)", call, j ? j->url.c_str() : "unknown job");
+  return j;
+}
+
+}  // namespace
+
+// ---- Jobs
+ENGINE_EXPORT const char* __cdecl wkeNetGetUrlByJob(wkeNetJob job) {
+  NetJob* j = FindJob(job);
+  return j ? j->url.c_str() : nullptr;
+}
+
+ENGINE_EXPORT void __cdecl wkeNetHookRequest(wkeNetJob job) {
+  if (NetJob* j = Job(job, "wkeNetHookRequest")) j->hooked = true;
+}
+
+ENGINE_EXPORT void __cdecl wkeNetHoldJobToAsynCommit(wkeNetJob job) {
+  if (NetJob* j = Job(job, "wkeNetHoldJobToAsynCommit")) j->held = true;
+}
+
+// A held job goes on from a posted task, not inside this call.
+ENGINE_EXPORT void __cdecl wkeNetContinueJob(wkeNetJob job) {
+  NetJob* j = Job(job, "wkeNetContinueJob");
+  if (!j || !j->held || !j->resume) return;
+  j->held = false;
+  std::function<void()> resume = std::move(j->resume);
+  j->resume = nullptr;
+  PostTask(j->view->taskWindow, resume);
+}
+
+ENGINE_EXPORT void __cdecl wkeNetCancelRequest(wkeNetJob job) {
+  if (NetJob* j = Job(job, "wkeNetCancelRequest")) j->cancelled = true;
+}
+
+ENGINE_EXPORT void __cdecl wkeNetChangeRequestUrl(wkeNetJob job, const char* url) {
+  Record("wkeNetChangeRequestUrl(%s)", Utf8Or(url).c_str());
+  if (NetJob* j = FindJob(job)) j->url = Utf8Or(url);
+}
+
+ENGINE_EXPORT void __cdecl wkeNetSetURL(wkeNetJob job, const char* url) {
+  Record("wkeNetSetURL(%s)", Utf8Or(url).c_str());
+  if (NetJob* j = FindJob(job)) j->url = Utf8Or(url);
+}
+
+ENGINE_EXPORT const char* __cdecl wkeNetGetHTTPHeaderField(wkeNetJob job, const char* key) {
+  NetJob* j = FindJob(job);
+  const std::string* value = j ? FindHeader(j->requestHeaders, Utf8Or(key)) : nullptr;
+  return value ? value->c_str() : nullptr;
+}
+
+ENGINE_EXPORT void __cdecl wkeNetSetHTTPHeaderField(wkeNetJob job, const wchar_t* key, const wchar_t* value,
+                                                    BoolByte response) {
+  std::string name = ToUtf8(WideOr(key)), text = ToUtf8(WideOr(value));
+  Record("wkeNetSetHTTPHeaderField(%s, %s, %d)", name.c_str(), text.c_str(), (int)response);
+  NetJob* j = FindJob(job);
+  if (j) SetHeader(response ? j->responseHeaders : j->requestHeaders, name, text);
+}
+
+ENGINE_EXPORT const char* __cdecl wkeNetGetMIMEType(wkeNetJob job, wkeString mime) {
+  NetJob* j = FindJob(job);
+  if (!j) return nullptr;
+  if (EngineStringTag* s = FindString(mime)) s->wide = FromUtf8(j->mime);
+  return j->mime.c_str();
+}
+
+ENGINE_EXPORT void __cdecl wkeNetSetMIMEType(wkeNetJob job, const char* type) {
+  Record("wkeNetSetMIMEType(%s)", Utf8Or(type).c_str());
+  if (NetJob* j = FindJob(job)) j->mime = Utf8Or(type);
+}
+
+// The response body the program hands over; given in the load-begin callback, no
+// fetch is made.
+ENGINE_EXPORT void __cdecl wkeNetSetData(wkeNetJob job, void* buf, int len) {
+  Record("wkeNetSetData(%d)", len);
+  NetJob* j = FindJob(job);
+  if (!j) return;
+  j->data.assign(buf && len > 0 ? static_cast<const char*>(buf) : "", buf && len > 0 ? (size_t)len : 0);
+  j->hasData = true;
+}
+
+ENGINE_EXPORT wkeRequestType __cdecl wkeNetGetRequestMethod(wkeNetJob job) {
+  NetJob* j = FindJob(job);
+  return j ? j->method : kWkeRequestTypeInvalidation;
+}
+
+// One data element holding the posted bytes; null for a load without a body.
+ENGINE_EXPORT wkePostBodyElements* __cdecl wkeNetGetPostBody(wkeNetJob job) {
+  NetJob* j = FindJob(job);
+  if (!j || !j->hasPost) return nullptr;
+  j->postBuffer = wkeMemBuf{(int)sizeof(wkeMemBuf), j->postData.empty() ? nullptr : &j->postData[0],
+                            (int)j->postData.size()};
+  j->postElement = wkePostBodyElement{(int)sizeof(wkePostBodyElement), wkeHttBodyElementTypeData, &j->postBuffer,
+                                      nullptr, 0, -1};
+  j->postElementList[0] = &j->postElement;
+  j->postBody = wkePostBodyElements{(int)sizeof(wkePostBodyElements), j->postElementList, 1, 0};
+  return &j->postBody;
+}
+
+// ---- URL requests
+ENGINE_EXPORT wkeWebUrlRequestPtr __cdecl wkeNetCreateWebUrlRequest(const char* url, const char* method,
+                                                                     const char* mime) {
+  Record("wkeNetCreateWebUrlRequest(%s, %s, %s)", Utf8Or(url).c_str(), Utf8Or(method).c_str(), Utf8Or(mime).c_str());
+  auto* r = new EngineUrlRequestTag{Utf8Or(url), Utf8Or(method), Utf8Or(mime), {}};
+  if (r->method.empty()) r->method = "GET";
+  Requests().insert(r);
+  return r;
+}
+
+ENGINE_EXPORT void __cdecl wkeNetAddHTTPHeaderFieldToUrlRequest(wkeWebUrlRequestPtr request, const char* name,
+                                                                const char* value) {
+  Record("wkeNetAddHTTPHeaderFieldToUrlRequest(%s, %s)", Utf8Or(name).c_str(), Utf8Or(value).c_str());
+  if (Requests().count(request)) SetHeader(request->headers, Utf8Or(name), Utf8Or(value));
+}
+
+// Fetches the request; its callbacks come from posted tasks: did-receive-response,
+// did-receive-data (when there is a body), did-finish-loading; or did-fail. No
+// redirect is reported. Answers 1 when the request started, else 0.
+ENGINE_EXPORT int __cdecl wkeNetStartUrlRequest(wkeWebView view, wkeWebUrlRequestPtr request, void* param,
+                                                const wkeUrlRequestCallbacks* callbacks) {
+  Record("wkeNetStartUrlRequest(%s, %s)", ViewName(view).c_str(),
+         Requests().count(request) ? request->url.c_str() : "unknown request");
+  View* v = FindView(view);
+  if (!v || !Requests().count(request) || !callbacks) return 0;
+  wkeUrlRequestCallbacks cb = *callbacks;
+  FetchRequest fetch;
+  fetch.url = request->url;
+  fetch.method = request->method;
+  fetch.headers = request->headers;
+  if (!request->mime.empty()) SetHeader(fetch.headers, "Content-Type", request->mime);
+  fetch.userAgent = v->userAgent;
+  fetch.proxy = HttpProxyFor(v);
+  int serial = v->serial;
+  DWORD started = GetTickCount();
+  FetchAsync(v->taskWindow, fetch, [v, serial, request, param, cb, started](FetchResult& result) {
+    if (!IsLive(v, serial)) return;
+    wkeWebView h = HandleOf(v);
+    if (!result.ok) {
+      Record("-> url request did fail(%s)", result.error.c_str());
+      if (cb.didFailCallback) cb.didFailCallback(h, param, request, result.error.c_str());
+      return;
+    }
+    auto* response = new EngineUrlResponseTag{result.status, result.finalUrl, result.expectedLength};
+    Responses().insert(response);
+    Record("-> url request did receive response(%d)", result.status);
+    if (cb.didReceiveResponseCallback) cb.didReceiveResponseCallback(h, param, request, response);
+    if (!IsLive(v, serial)) return;
+    if (!result.body.empty() && cb.didReceiveDataCallback) {
+      Record("-> url request did receive data(%u)", (unsigned)result.body.size());
+      cb.didReceiveDataCallback(h, param, request, result.body.data(), (int)result.body.size());
+      if (!IsLive(v, serial)) return;
+    }
+    Record("-> url request did finish loading");
+    if (cb.didFinishLoadingCallback) cb.didFinishLoadingCallback(h, param, request, (GetTickCount() - started) / 1000.0);
+  });
+  return 1;
+}
+
+ENGINE_EXPORT int __cdecl wkeNetGetHttpStatusCode(wkeWebUrlResponsePtr response) {
+  return Responses().count(response) ? response->status : 0;
+}
+
+ENGINE_EXPORT const char* __cdecl wkeNetGetResponseUrl(wkeWebUrlResponsePtr response) {
+  return Responses().count(response) ? response->url.c_str() : nullptr;
+}
+
+ENGINE_EXPORT int __cdecl wkeNetGetExpectedContentLength(wkeWebUrlResponsePtr response) {
+  return Responses().count(response) ? response->expectedLength : -1;
+}
+
+// ---- String handles
+ENGINE_EXPORT wkeString __cdecl wkeCreateStringW(const wchar_t* str, size_t len) {
+  return NewString(str ? std::wstring(str, len) : std::wstring());
+}
+
+ENGINE_EXPORT void __cdecl wkeDeleteString(wkeString s) { DeleteString(s); }
+
+ENGINE_EXPORT const wchar_t* __cdecl wkeGetStringW(wkeString s) {
+  EngineStringTag* string = FindString(s);
+  return string ? string->wide.c_str() : nullptr;
+}
+
+ENGINE_EXPORT const char* __cdecl wkeGetString(wkeString s) {
+  EngineStringTag* string = FindString(s);
+  if (!string) return nullptr;
+  string->utf8 = ToUtf8(string->wide);
+  return string->utf8.c_str();
+}
+
+ENGINE_EXPORT void __cdecl wkeSetStringW(wkeString s, const wchar_t* str, size_t len) {
+  if (EngineStringTag* string = FindString(s)) string->wide = str ? std::wstring(str, len) : std::wstring();
+}
+
+// ---- Version and the process-wide proxy
+ENGINE_EXPORT unsigned int __cdecl wkeGetVersion() { return 0x00010000; }
+
+ENGINE_EXPORT const char* __cdecl wkeGetVersionString() { return "1.0.0 stand-in"; }
+
+ENGINE_EXPORT void __cdecl wkeSetProxy(const wkeProxy* proxy) {
+  Record("wkeSetProxy(%d, %.100s, %u)", proxy ? proxy->type : -1, proxy ? proxy->hostname : "",
+         proxy ? (unsigned)proxy->port : 0u);
+  if (!proxy) return;
+  Engine().proxy = *proxy;
+  Engine().hasProxy = true;
+}

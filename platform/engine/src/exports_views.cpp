@@ -1,0 +1,292 @@
+// Engine start and end, views, their window, size, key/value store and settings.
+#include <cstdio>
+
+#include "call_log.h"
+#include "engine_state.h"
+#include "exports.h"
+#include "loader.h"
+#include "painting.h"
+#include "script_values.h"
+#include "text.h"
+#include "view.h"
+
+namespace {
+
+std::string FlagText(BoolByte b) { return std::to_string((int)b); }
+
+std::string FloatText(float f) {
+  char text[32];
+  snprintf(text, sizeof text, "%g", (double)f);
+  return text;
+}
+
+void RecordFlag(wkeWebView view, const char* name, BoolByte b) {
+  Record("%s(%s, %d)", name, ViewName(view).c_str(), (int)b);
+  if (View* v = FindView(view)) SetViewSetting(v, name, FlagText(b));
+}
+
+void RecordText(wkeWebView view, const char* name, const std::string& text) {
+  Record("%s(%s, %s)", name, ViewName(view).c_str(), text.c_str());
+  if (View* v = FindView(view)) SetViewSetting(v, name, text);
+}
+
+}  // namespace
+
+ENGINE_EXPORT BoolWord __cdecl wkeIsInitialize() { return Answer(Engine().initialized); }
+
+ENGINE_EXPORT void __cdecl wkeInitialize() {
+  Record("wkeInitialize()");
+  Engine().initialized = true;
+}
+
+ENGINE_EXPORT void __cdecl wkeInitializeEx(const wkeSettings* settings) {
+  Record("wkeInitializeEx(mask=%u)", settings ? settings->mask : 0u);
+  if (settings && (settings->mask & 1)) {
+    Engine().proxy = settings->proxy;
+    Engine().hasProxy = true;
+  }
+  Engine().initialized = true;
+}
+
+ENGINE_EXPORT void __cdecl wkeFinalize() {
+  Record("wkeFinalize()");
+  FinalizeAll();
+  Engine().initialized = false;
+}
+
+ENGINE_EXPORT wkeWebView __cdecl wkeCreateWebView() {
+  if (Engine().createFails) {
+    Record("wkeCreateWebView() = null");
+    return nullptr;
+  }
+  View* v = CreateView();
+  Record("wkeCreateWebView() = v%d", v->serial);
+  return HandleOf(v);
+}
+
+ENGINE_EXPORT void __cdecl wkeDestroyWebView(wkeWebView view) {
+  Record("wkeDestroyWebView(%s)", ViewName(view).c_str());
+  if (View* v = FindView(view)) DestroyView(v);
+}
+
+ENGINE_EXPORT void __cdecl wkeSetHandle(wkeWebView view, HWND wnd) {
+  Record("wkeSetHandle(%s, %p)", ViewName(view).c_str(), (void*)wnd);
+  if (View* v = FindView(view)) v->host = wnd;
+}
+
+ENGINE_EXPORT HWND __cdecl wkeGetHostHWND(wkeWebView view) {
+  View* v = FindView(view);
+  return v ? v->host : nullptr;
+}
+
+ENGINE_EXPORT void __cdecl wkeSetTransparent(wkeWebView view, BoolByte transparent) {
+  RecordFlag(view, "wkeSetTransparent", transparent);
+  if (View* v = FindView(view)) {
+    v->transparent = transparent != 0;
+    InvalidateSurface(v);
+  }
+}
+
+ENGINE_EXPORT void __cdecl wkeResize(wkeWebView view, int w, int h) {
+  Record("wkeResize(%s, %d, %d)", ViewName(view).c_str(), w, h);
+  View* v = FindView(view);
+  if (!v) return;
+  v->width = w;
+  v->height = h;
+  ResizeSurface(v);
+}
+
+ENGINE_EXPORT int __cdecl wkeGetWidth(wkeWebView view) {
+  View* v = FindView(view);
+  return v ? v->width : 0;
+}
+
+ENGINE_EXPORT int __cdecl wkeGetHeight(wkeWebView view) {
+  View* v = FindView(view);
+  return v ? v->height : 0;
+}
+
+ENGINE_EXPORT int __cdecl wkeGetContentWidth(wkeWebView view) {
+  View* v = FindView(view);
+  return !v ? 0 : v->contentWidth >= 0 ? v->contentWidth : v->width;
+}
+
+ENGINE_EXPORT int __cdecl wkeGetContentHeight(wkeWebView view) {
+  View* v = FindView(view);
+  return !v ? 0 : v->contentHeight >= 0 ? v->contentHeight : v->height;
+}
+
+// ---- Key/value store: 32-bit values under text keys, copied; a key never written reads 0.
+ENGINE_EXPORT void __cdecl wkeSetUserKeyValue(wkeWebView view, const char* key, void* value) {
+  if (View* v = FindView(view)) v->userValues[Utf8Or(key)] = value;
+}
+
+ENGINE_EXPORT void* __cdecl wkeGetUserKeyValue(wkeWebView view, const char* key) {
+  View* v = FindView(view);
+  if (!v) return nullptr;
+  auto found = v->userValues.find(Utf8Or(key));
+  return found == v->userValues.end() ? nullptr : found->second;
+}
+
+// ---- Switches recorded as given
+#define FLAG_SETTER(name) \
+  ENGINE_EXPORT void __cdecl name(wkeWebView view, BoolByte b) { RecordFlag(view, #name, b); }
+FLAG_SETTER(wkeSetNavigationToNewWindowEnable)
+FLAG_SETTER(wkeSetMouseEnabled)
+FLAG_SETTER(wkeSetTouchEnabled)
+FLAG_SETTER(wkeSetNpapiPluginsEnabled)
+FLAG_SETTER(wkeSetHeadlessEnabled)
+FLAG_SETTER(wkeSetDragEnable)
+FLAG_SETTER(wkeSetDragDropEnable)
+FLAG_SETTER(wkeSetMemoryCacheEnable)
+FLAG_SETTER(wkeSetCspCheckEnable)
+FLAG_SETTER(wkeSetEditable)
+#undef FLAG_SETTER
+
+ENGINE_EXPORT void __cdecl wkeSetViewProxy(wkeWebView view, const wkeProxy* proxy) {
+  Record("wkeSetViewProxy(%s, %d, %.100s, %u)", ViewName(view).c_str(), proxy ? proxy->type : -1,
+         proxy ? proxy->hostname : "", proxy ? (unsigned)proxy->port : 0u);
+  View* v = FindView(view);
+  if (!v || !proxy) return;
+  v->proxy = *proxy;
+  v->hasProxy = true;
+}
+
+ENGINE_EXPORT void __cdecl wkeSetDebugConfig(wkeWebView view, const char* debug, const char* param) {
+  std::string name = Utf8Or(debug), value = Utf8Or(param);
+  Record("wkeSetDebugConfig(%s, %s, %s)", ViewName(view).c_str(), name.c_str(), value.c_str());
+  std::string key = "wkeSetDebugConfig:" + name;
+  if (!view) {
+    Engine().settings[key] = value;
+  } else if (View* v = FindView(view)) {
+    SetViewSetting(v, key.c_str(), value);
+  }
+}
+
+ENGINE_EXPORT const char* __cdecl wkeGetName(wkeWebView view) {
+  View* v = FindView(view);
+  return v && v->hasName ? v->name.c_str() : nullptr;
+}
+
+ENGINE_EXPORT void __cdecl wkeSetName(wkeWebView view, const char* name) {
+  RecordText(view, "wkeSetName", Utf8Or(name));
+  if (View* v = FindView(view)) {
+    v->name = Utf8Or(name);
+    v->hasName = true;
+  }
+}
+
+ENGINE_EXPORT void __cdecl wkeSleep(wkeWebView view) {
+  Record("wkeSleep(%s)", ViewName(view).c_str());
+  if (View* v = FindView(view)) v->awake = false;
+}
+
+ENGINE_EXPORT void __cdecl wkeWake(wkeWebView view) {
+  Record("wkeWake(%s)", ViewName(view).c_str());
+  if (View* v = FindView(view)) v->awake = true;
+}
+
+ENGINE_EXPORT BoolWord __cdecl wkeIsAwake(wkeWebView view) {
+  View* v = FindView(view);
+  return Answer(v && v->awake);
+}
+
+ENGINE_EXPORT void __cdecl wkeSetUserAgentW(wkeWebView view, const wchar_t* userAgent) {
+  std::string agent = ToUtf8(WideOr(userAgent));
+  RecordText(view, "wkeSetUserAgentW", agent);
+  if (View* v = FindView(view)) v->userAgent = agent;
+}
+
+ENGINE_EXPORT const char* __cdecl wkeGetUserAgent(wkeWebView view) {
+  View* v = FindView(view);
+  return v ? v->userAgent.c_str() : nullptr;
+}
+
+ENGINE_EXPORT void __cdecl wkeSetZoomFactor(wkeWebView view, float factor) {
+  Record("wkeSetZoomFactor(%s, %g)", ViewName(view).c_str(), (double)factor);
+  if (View* v = FindView(view)) {
+    v->zoomFactor = factor;
+    SetViewSetting(v, "wkeSetZoomFactor", FloatText(factor));
+  }
+}
+
+ENGINE_EXPORT float __cdecl wkeGetZoomFactor(wkeWebView view) {
+  View* v = FindView(view);
+  return v ? v->zoomFactor : 0.0f;
+}
+
+ENGINE_EXPORT void __cdecl wkeSetMediaVolume(wkeWebView view, float volume) {
+  Record("wkeSetMediaVolume(%s, %g)", ViewName(view).c_str(), (double)volume);
+  if (View* v = FindView(view)) {
+    v->mediaVolume = volume;
+    SetViewSetting(v, "wkeSetMediaVolume", FloatText(volume));
+  }
+}
+
+ENGINE_EXPORT float __cdecl wkeGetMediaVolume(wkeWebView view) {
+  View* v = FindView(view);
+  return v ? v->mediaVolume : 0.0f;
+}
+
+ENGINE_EXPORT int __cdecl wkeGetCursorInfoType(wkeWebView view) { return 0; }  // always the pointer
+
+ENGINE_EXPORT void __cdecl wkeSetViewNetInterface(wkeWebView view, const char* netInterface) {
+  RecordText(view, "wkeSetViewNetInterface", Utf8Or(netInterface));
+}
+
+ENGINE_EXPORT void __cdecl wkeSetDeviceParameter(wkeWebView view, const char* device, const char* paramStr,
+                                                 int paramInt, float paramFloat) {
+  char text[64];
+  snprintf(text, sizeof text, "%d|%g", paramInt, (double)paramFloat);
+  std::string value = Utf8Or(paramStr) + "|" + text;
+  Record("wkeSetDeviceParameter(%s, %s, %s)", ViewName(view).c_str(), Utf8Or(device).c_str(), value.c_str());
+  if (View* v = FindView(view)) SetViewSetting(v, ("wkeSetDeviceParameter:" + Utf8Or(device)).c_str(), value);
+}
+
+ENGINE_EXPORT void __cdecl wkeAddPluginDirectory(wkeWebView view, const wchar_t* path) {
+  RecordText(view, "wkeAddPluginDirectory", ToUtf8(WideOr(path)));
+}
+
+ENGINE_EXPORT void __cdecl wkeGC(wkeWebView view, long delayMs) {
+  RecordText(view, "wkeGC", std::to_string(delayMs));
+  CollectGarbage();
+}
+
+ENGINE_EXPORT void __cdecl wkeSetResourceGc(wkeWebView view, long intervalSec) {
+  RecordText(view, "wkeSetResourceGc", std::to_string(intervalSec));
+}
+
+ENGINE_EXPORT void __cdecl wkeSetDragFiles(wkeWebView view, const POINT* clientPos, const POINT* screenPos,
+                                           wkeString* files, int filesCount) {
+  RecordText(view, "wkeSetDragFiles", std::to_string(filesCount));
+}
+
+// ---- Frames: each view has its main frame only.
+ENGINE_EXPORT wkeWebFrameHandle __cdecl wkeWebFrameGetMainFrame(wkeWebView view) {
+  View* v = FindView(view);
+  return v ? &v->mainFrame : nullptr;
+}
+
+ENGINE_EXPORT BoolWord __cdecl wkeIsMainFrame(wkeWebView view, wkeWebFrameHandle frame) {
+  View* v = FindView(view);
+  return Answer(v && frame == &v->mainFrame);
+}
+
+ENGINE_EXPORT BoolWord __cdecl wkeIsWebRemoteFrame(wkeWebView view, wkeWebFrameHandle frame) { return Answer(false); }
+
+ENGINE_EXPORT const char* __cdecl wkeGetFrameUrl(wkeWebView view, wkeWebFrameHandle frame) {
+  View* v = FindView(view);
+  return v && frame == &v->mainFrame && v->hasUrl ? v->url.c_str() : nullptr;
+}
+
+ENGINE_EXPORT void __cdecl wkeInsertCSSByFrame(wkeWebView view, wkeWebFrameHandle frame, const char* cssText) {
+  RecordText(view, "wkeInsertCSSByFrame", Utf8Or(cssText));
+}
+
+ENGINE_EXPORT void __cdecl wkeWebFrameGetMainWorldScriptContext(wkeWebView view, wkeWebFrameHandle frame,
+                                                                void** context) {
+  View* v = FindView(view);
+  if (context) *context = v && frame == &v->mainFrame ? static_cast<void*>(v->exec) : nullptr;
+}
+
+ENGINE_EXPORT BoolWord __cdecl wkeIsProcessingUserGesture(wkeWebView view) { return Answer(false); }

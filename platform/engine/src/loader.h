@@ -1,0 +1,27 @@
+// Loading a page into a view. A load call only queues the load; everything else
+// happens later on the view's own thread, in this order:
+//   1. navigation callback (a false answer ends the load here, silently);
+//   2. load-URL-begin callback with the load's job (the program may hand over data,
+//      hook, hold, change the URL or cancel);
+//   3. the fetch (http/https through WinHTTP, file: from disk, HTML text at once);
+//   4. net-response callback, then load-URL-end when the job was hooked;
+//   5. on success: URL changed, URL changed 2, title changed (when the page has a
+//      <title>), script context created, the page's inline scripts, document ready,
+//      document ready 2, loading finished (succeeded); then a paint notification;
+//      on failure (no response, an HTTP status of 400 or more, a cancelled job):
+//      loading finished (failed, with the reason).
+// A callback that destroys the view, or starts another load, ends the sequence.
+// Stopping a load raises loading finished (canceled) from a posted task.
+#pragma once
+
+#include "view.h"
+
+void StartLoad(View* v, LoadRequest request);
+void StopLoad(View* v);
+void ReloadPage(View* v);
+bool GoBackInHistory(View* v);
+bool GoForwardInHistory(View* v);
+// Loads still queued, fetching or held, over all views.
+int PendingLoadCount();
+// An address as a page load sees it: "http://" put before a bare host name.
+std::string NormalizeUrl(const std::string& url);

@@ -1,0 +1,47 @@
+// Test-only exports of the stand-in engine: switches that shape its answers, and
+// readers for what it was asked. The library never calls these.
+#pragma once
+
+#include "engine_api.h"
+
+#ifdef STANDIN_BUILD
+#define STANDIN_API extern "C" __declspec(dllexport)
+#else
+#define STANDIN_API extern "C" __declspec(dllimport)
+#endif
+
+// Back to the defaults: every switch off, input answered "handled", the call log empty.
+STANDIN_API void __cdecl standin_reset();
+// wkeCreateWebView answers null while this is non-zero.
+STANDIN_API void __cdecl standin_set_create_fails(int fails);
+// While non-zero, every bool the engine answers carries junk in its upper three bytes
+// (true as 0xA5A5A501, false as 0xA5A5A500).
+STANDIN_API void __cdecl standin_set_junk_bools(int junk);
+// What the input functions (wkeFire*Event, wkeFireWindowsMessage) answer.
+STANDIN_API void __cdecl standin_set_input_handled(int handled);
+// The content size that wkeGetContentWidth/Height report (-1, -1: the view's own size).
+STANDIN_API void __cdecl standin_set_content_size(wkeWebView view, int width, int height);
+
+// The call log: one line per engine call that changes something, and one per callback
+// raised, as "name(v<serial>, args...)" or "-> callbackName(v<serial>, args...)".
+// The text stays valid until the next log call.
+STANDIN_API const char* __cdecl standin_log();
+STANDIN_API void __cdecl standin_clear_log();
+// The serial number of a view as the log writes it (v1 is the first view made).
+STANDIN_API int __cdecl standin_view_serial(wkeWebView view);
+STANDIN_API int __cdecl standin_live_view_count();
+
+// The last value given to a setter, as text (bools "1"/"0", floats "%g", texts as
+// UTF-8); null when that setter was never called. Keys are the engine function's
+// name, e.g. "wkeSetMouseEnabled", "wkeSetCookieJarPath".
+STANDIN_API const char* __cdecl standin_view_setting(wkeWebView view, const char* key);
+// Process-wide settings: "wkeSetDebugConfig:<name>" for a debug option set without
+// a view, and the like.
+STANDIN_API const char* __cdecl standin_global_setting(const char* key);
+// The proxy record last given (1), or 0 when none was given.
+STANDIN_API int __cdecl standin_view_proxy(wkeWebView view, wkeProxy* out);
+STANDIN_API int __cdecl standin_global_proxy(wkeProxy* out);
+
+// Pumps the calling thread's messages until no load of its views is pending, or
+// the time is up; answers 1 when idle.
+STANDIN_API int __cdecl standin_pump_until_idle(int timeoutMs);
