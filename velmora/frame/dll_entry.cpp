@@ -1,5 +1,23 @@
+// The DLL's entry points: the loader's attach and detach, and the only export.
 #include <windows.h>
 
-extern "C" void* GetNewInf() { return nullptr; }
+#include "frame/exit_routines.h"
+#include "frame/library_builder.h"
+#include "frame/library_startup.h"
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+extern "C" const LibraryInfo* GetNewInf() { return TheLibraryBuilder().GetLibraryInfo(); }
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+  switch (reason) {
+    case DLL_PROCESS_ATTACH:
+      CreateLibraryBuilder();
+      LibraryStartup();
+      return DllAttachHook(module, reason, reserved);
+    case DLL_PROCESS_DETACH:
+      DllAttachHook(module, reason, reserved);
+      RunLibraryExitRoutines();
+      return TRUE;
+    default:
+      return TRUE;
+  }
+}

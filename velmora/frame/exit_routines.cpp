@@ -1,0 +1,9 @@
+#include "frame/exit_routines.h"
+
+#include "browserbox/engine_imports.h"
+#include "frame/library_builder.h"
+
+void RunLibraryExitRoutines() {
+  DestroyLibraryBuilder();
+  ReleaseLoadedModules();
+}
