@@ -1,12 +1,14 @@
 #include "browserbox/command_entries.h"
 
+#include "browserbox/loading_commands.h"
+
 void __cdecl CommandNotYetBuilt(ArgumentValue*, int32_t, ArgumentValue*) {}
 
 namespace {
 
 // One line per command, in command order.
 constexpr CommandEntry kEntries[] = {
-  CommandNotYetBuilt,  // 0 刷新
+  loading_command::kRefresh,  // 0 刷新
   CommandNotYetBuilt,  // 1 JS绑定函数
   CommandNotYetBuilt,  // 2 JS绑定取属性
   CommandNotYetBuilt,  // 3 JS绑定置属性
@@ -121,8 +123,8 @@ constexpr CommandEntry kEntries[] = {
   CommandNotYetBuilt,  // 112 Cookie置目录W
   CommandNotYetBuilt,  // 113 Cookie置全路径
   CommandNotYetBuilt,  // 114 Cookie置全路径W
-  CommandNotYetBuilt,  // 115 PostURL
-  CommandNotYetBuilt,  // 116 PostURLW
+  loading_command::kPostUrl,  // 115 PostURL
+  loading_command::kPostUrlW,  // 116 PostURLW
   CommandNotYetBuilt,  // 117 编辑撤销
   CommandNotYetBuilt,  // 118 编辑复制
   CommandNotYetBuilt,  // 119 编辑剪切
@@ -133,7 +135,7 @@ constexpr CommandEntry kEntries[] = {
   CommandNotYetBuilt,  // 124 编辑重做
   CommandNotYetBuilt,  // 125 插入CSS
   CommandNotYetBuilt,  // 126 访问所有COOKIE
-  CommandNotYetBuilt,  // 127 后退
+  loading_command::kGoBack,  // 127 后退
   CommandNotYetBuilt,  // 128 唤醒
   CommandNotYetBuilt,  // 129 获取焦点
   CommandNotYetBuilt,  // 130 截图
@@ -148,12 +150,12 @@ constexpr CommandEntry kEntries[] = {
   CommandNotYetBuilt,  // 139 启用鼠标
   CommandNotYetBuilt,  // 140 启用拖拽
   CommandNotYetBuilt,  // 141 启用拖拽到
-  CommandNotYetBuilt,  // 142 前进
-  CommandNotYetBuilt,  // 143 取URL
-  CommandNotYetBuilt,  // 144 取URL_UTF8
+  loading_command::kGoForward,  // 142 前进
+  loading_command::kGetUrl,  // 143 取URL
+  loading_command::kGetUrlUtf8,  // 144 取URL_UTF8
   CommandNotYetBuilt,  // 145 取UserAgent
-  CommandNotYetBuilt,  // 146 取标题
-  CommandNotYetBuilt,  // 147 取标题W
+  loading_command::kGetTitle,  // 146 取标题
+  loading_command::kGetTitleW,  // 147 取标题W
   CommandNotYetBuilt,  // 148 取窗口句柄
   CommandNotYetBuilt,  // 149 取高度
   CommandNotYetBuilt,  // 150 取脚本上下文
@@ -175,19 +177,19 @@ constexpr CommandEntry kEntries[] = {
   CommandNotYetBuilt,  // 166 全局执行
   CommandNotYetBuilt,  // 167 失去焦点
   CommandNotYetBuilt,  // 168 是否唤醒
-  CommandNotYetBuilt,  // 169 是否可后退
-  CommandNotYetBuilt,  // 170 是否可前进
-  CommandNotYetBuilt,  // 171 是否文档已就绪
+  loading_command::kCanGoBack,  // 169 是否可后退
+  loading_command::kCanGoForward,  // 170 是否可前进
+  loading_command::kIsDocumentReady,  // 171 是否文档已就绪
   CommandNotYetBuilt,  // 172 是否远程框架
-  CommandNotYetBuilt,  // 173 是否载入
-  CommandNotYetBuilt,  // 174 是否载入成功
-  CommandNotYetBuilt,  // 175 是否载入失败
-  CommandNotYetBuilt,  // 176 是否载入完毕
+  loading_command::kIsLoading,  // 173 是否载入
+  loading_command::kIsLoadingSucceeded,  // 174 是否载入成功
+  loading_command::kIsLoadingFailed,  // 175 是否载入失败
+  loading_command::kIsLoadingCompleted,  // 176 是否载入完毕
   CommandNotYetBuilt,  // 177 是否正在处理用户手势
   CommandNotYetBuilt,  // 178 是否主框架
   CommandNotYetBuilt,  // 179 添加插件目录
   CommandNotYetBuilt,  // 180 添加插件目录W
-  CommandNotYetBuilt,  // 181 停止载入
+  loading_command::kStopLoading,  // 181 停止载入
   CommandNotYetBuilt,  // 182 显示开发者工具
   CommandNotYetBuilt,  // 183 显示开发者工具W
   CommandNotYetBuilt,  // 184 休眠
@@ -198,16 +200,16 @@ constexpr CommandEntry kEntries[] = {
   CommandNotYetBuilt,  // 189 运行JSW
   CommandNotYetBuilt,  // 190 运行JS自框架
   CommandNotYetBuilt,  // 191 运行JS自框架_UTF8
-  CommandNotYetBuilt,  // 192 载入
-  CommandNotYetBuilt,  // 193 载入HTML
-  CommandNotYetBuilt,  // 194 载入HTML2
-  CommandNotYetBuilt,  // 195 载入HTML2_Utf8
-  CommandNotYetBuilt,  // 196 载入HTMLW
-  CommandNotYetBuilt,  // 197 载入URL
-  CommandNotYetBuilt,  // 198 载入URLW
-  CommandNotYetBuilt,  // 199 载入W
-  CommandNotYetBuilt,  // 200 载入文件
-  CommandNotYetBuilt,  // 201 载入文件W
+  loading_command::kLoad,  // 192 载入
+  loading_command::kLoadHtml,  // 193 载入HTML
+  loading_command::kLoadHtml2,  // 194 载入HTML2
+  loading_command::kLoadHtml2Utf8,  // 195 载入HTML2_Utf8
+  loading_command::kLoadHtmlW,  // 196 载入HTMLW
+  loading_command::kLoadUrl,  // 197 载入URL
+  loading_command::kLoadUrlW,  // 198 载入URLW
+  loading_command::kLoadW,  // 199 载入W
+  loading_command::kLoadFile,  // 200 载入文件
+  loading_command::kLoadFileW,  // 201 载入文件W
   CommandNotYetBuilt,  // 202 执行COOKIE命令
   CommandNotYetBuilt,  // 203 置UserAgent
   CommandNotYetBuilt,  // 204 置UserAgentW
@@ -229,7 +231,7 @@ constexpr CommandEntry kEntries[] = {
   CommandNotYetBuilt,  // 220 置网络接口
   CommandNotYetBuilt,  // 221 置用户键值
   CommandNotYetBuilt,  // 222 置资源回收间隔
-  CommandNotYetBuilt,  // 223 重新载入
+  loading_command::kReload,  // 223 重新载入
   CommandNotYetBuilt,  // 224 事件_Alert被调用
   CommandNotYetBuilt,  // 225 事件_Confirm被调用
   CommandNotYetBuilt,  // 226 事件_Prompt被调用

@@ -1,0 +1,65 @@
+// The screenshot: the whole page, drawn at its content size, as an in-memory BMP file.
+#include <cstring>
+
+#include "browserbox/engine_imports.h"
+#include "browserbox/engine_view.h"
+
+namespace {
+
+#pragma pack(push, 1)
+// File header and information header of a top-down 32-bit BMP file.
+struct PageBitmapHeader {
+  uint16_t fileType;
+  uint32_t fileSize;
+  uint16_t reserved1;
+  uint16_t reserved2;
+  uint32_t pixelOffset;
+  uint32_t infoSize;
+  int32_t width;
+  int32_t height;  // negative: rows stored top row first
+  uint16_t planes;
+  uint16_t bitsPerPixel;
+  uint32_t compression;
+  uint32_t imageSize;
+  int32_t xPixelsPerMetre;
+  int32_t yPixelsPerMetre;
+  uint32_t coloursUsed;
+  uint32_t importantColours;
+};
+#pragma pack(pop)
+static_assert(sizeof(PageBitmapHeader) == 54, "pixels of a page bitmap start at 54");
+
+constexpr int32_t kPixelsPerMetre = 3780;  // 96 dots per inch
+
+PageBitmapHeader PageBitmapFile(int32_t width, int32_t height, uint32_t imageSize) {
+  return {0x4D42,   imageSize + 54, 0, 0, 54, 40, width, -height, 1, 32, 0, imageSize, kPixelsPerMetre,
+          kPixelsPerMetre, 0, 0};
+}
+
+}  // namespace
+
+OwnedBytes EngineView::CapturePageBitmap() {
+  if (!view_) return NewByteSet(nullptr, 0);
+  engine::wkeRunJS(view_, "document.body.style.overflow='hidden'");
+  int32_t w = engine::wkeGetContentWidth(view_);
+  int32_t h = engine::wkeGetContentHeight(view_);
+  int32_t viewWidth = engine::wkeGetWidth(view_);
+  int32_t viewHeight = engine::wkeGetHeight(view_);
+  engine::wkeResize(view_, w, h);
+
+  uint32_t n = (w > 0 && h > 0) ? static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4 : 0;
+  OwnedBytes file = NewByteSet(nullptr, n + sizeof(PageBitmapHeader));
+  uint8_t* data = ByteSetData(file.get());
+  PageBitmapHeader header = PageBitmapFile(w, h, n);
+  std::memcpy(data, &header, sizeof header);
+  // An empty page gives the header alone; the engine gets no buffer to draw into.
+  if (n != 0) {
+    Owned<void> pixels(AllocZeroed(n));
+    engine::wkePaint(view_, pixels.get(), 0);
+    std::memcpy(data + sizeof header, pixels.get(), n);
+  }
+
+  engine::wkeResize(view_, viewWidth, viewHeight);
+  engine::wkeRunJS(view_, "document.body.style.overflow='visible'");
+  return file;
+}

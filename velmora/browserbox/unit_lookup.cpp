@@ -1,0 +1,30 @@
+// Finding a browser box again from a window, a host object or a unit argument.
+#include "browserbox/browser_unit.h"
+#include "frame/library_builder.h"
+
+UnitInfo* FindUnitInfo(HWND window) {
+  auto* info = static_cast<UnitInfo*>(GetPropA(window, kUnitInfoProperty));
+  if (info) return info;
+  for (HWND ancestor = GetParent(window); ancestor && !info; ancestor = GetParent(ancestor)) {
+    info = static_cast<UnitInfo*>(GetPropA(ancestor, kUnitInfoProperty));
+  }
+  if (info) SetPropA(window, kUnitInfoProperty, info);
+  return info;
+}
+
+UnitInfo* UnitInfoOfObject(HostObject object) {
+  HWND window = WindowOfHostObject(object);
+  if (!window) return nullptr;
+  return static_cast<UnitInfo*>(GetPropA(window, kUnitInfoProperty));
+}
+
+EngineView* FindUnitWrapper(UnitArgument unit) {
+  HostObject object = TheLibraryBuilder().GetHostLink().FindUnitWindowObject(unit.formId, unit.unitId);
+  UnitInfo* info = UnitInfoOfObject(object);
+  return info ? info->view : nullptr;
+}
+
+EngineView* FindUnitView(UnitArgument unit) {
+  EngineView* view = FindUnitWrapper(unit);
+  return view && view->GetViewHandle() ? view : nullptr;
+}
