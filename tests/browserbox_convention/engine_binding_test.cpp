@@ -51,6 +51,32 @@ TEST(BindingChild, DISABLED_AlreadyLoaded) {
   EXPECT_EQ(GetModuleHandleA("node.dll"), own) << "a module the process loaded itself stays";
 }
 
+TEST(BindingChild, DISABLED_WindowsEntries) {
+  HANDLE heap = engine::GetProcessHeap();
+  EXPECT_EQ(heap, ::GetProcessHeap());
+  void* block = engine::HeapAlloc(heap, HEAP_ZERO_MEMORY, 8);
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(engine::HeapFree(heap, 0, block));
+  HGLOBAL memory = engine::GlobalAlloc(GMEM_MOVEABLE, 4);
+  ASSERT_NE(memory, nullptr);
+  EXPECT_NE(engine::GlobalLock(memory), nullptr);
+  EXPECT_FALSE(engine::GlobalUnlock(memory));
+  GlobalFree(memory);
+  void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+  DWORD before = 0;
+  EXPECT_TRUE(engine::VirtualProtectEx(GetCurrentProcess(), page, 4096, PAGE_READONLY, &before));
+  EXPECT_EQ(before, static_cast<DWORD>(PAGE_READWRITE));
+  VirtualFree(page, 0, MEM_RELEASE);
+  HWND window = CreateWindowExA(0, "Static", "x", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(engine::GetWindowLongA(window, GWL_STYLE), GetWindowLongA(window, GWL_STYLE));
+  EXPECT_EQ(engine::SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one")), TRUE);
+  EXPECT_EQ(engine::SendMessageA2(window, WM_GETTEXTLENGTH, 0, 0), 3);
+  EXPECT_EQ(engine::GetDlgItem(window, 1), nullptr);
+  DestroyWindow(window);
+  EXPECT_FALSE(NodeLoaded()) << "the Windows entries need no engine";
+}
+
 TEST(BindingChild, DISABLED_HeapExhausted) {
   AllocZeroed(0x7FFFFFF0u);
   FAIL() << "an exhausted heap must end the process";
@@ -102,5 +128,5 @@ TEST_P(BindingRun, PassesWithoutBoxes) {
   EXPECT_TRUE(outcome.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Binding, BindingRun, testing::Values("LoadedByBinding", "AlreadyLoaded"),
+INSTANTIATE_TEST_SUITE_P(Binding, BindingRun, testing::Values("LoadedByBinding", "AlreadyLoaded", "WindowsEntries"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

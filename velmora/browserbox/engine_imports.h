@@ -34,6 +34,8 @@ enum Slot : int {
   kSlotCount
 };
 static_assert(kSlotCount == 231, "5 Windows entries, 220 engine entries, 6 Windows entries");
+static_assert(k_wkeJsBindFunction == 5 && k_wkeNetStartUrlRequest == 224 && kGlobalAlloc == 225,
+              "the engine's functions take entries 5 to 224");
 
 // The function's address, bound on the first call of this entry.
 void* BoundAddress(Slot slot);
