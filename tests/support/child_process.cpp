@@ -1,0 +1,171 @@
+#include "support/child_process.h"
+
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace test_support {
+namespace {
+
+// The static control that holds a message box's text.
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+std::string WindowText(HWND window) {
+  char text[4096] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+std::string QuoteArgument(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  std::string quoted = "\"";
+  for (char c : argument) {
+    if (c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+struct BoxSearch {
+  DWORD processId;
+  std::vector<HWND> boxes;
+};
+
+BOOL CALLBACK CollectBoxes(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<BoxSearch*>(context);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  char windowClass[16] = {};
+  GetClassNameA(window, windowClass, sizeof windowClass);
+  if (processId == search->processId && std::string(windowClass) == "#32770" && IsWindowVisible(window))
+    search->boxes.push_back(window);
+  return TRUE;
+}
+
+// The button id to press: the given one, or the box's default button.
+WPARAM ButtonFor(HWND box, int answer) {
+  if (answer) return static_cast<WPARAM>(answer);
+  const LRESULT defaultId = SendMessageA(box, DM_GETDEFID, 0, 0);
+  return HIWORD(defaultId) == DC_HASDEFID ? LOWORD(defaultId) : IDOK;
+}
+
+// A copy of the environment block with `directories` in front of PATH.
+std::string EnvironmentWithPath(const std::vector<std::string>& directories) {
+  std::string block;
+  std::string path;
+  char* strings = GetEnvironmentStringsA();
+  for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) {
+    if (StrCmpNIA(entry, "PATH=", 5) == 0) path = entry + 5;
+    else block.append(entry).push_back('\0');
+  }
+  FreeEnvironmentStringsA(strings);
+  std::string front;
+  for (const std::string& directory : directories) front += directory + ";";
+  block.append("PATH=" + front + path).push_back('\0');
+  block.push_back('\0');
+  return block;
+}
+
+}  // namespace
+
+ChildResult RunChild(const ChildOptions& options) {
+  ChildResult result;
+  std::string commandLine = QuoteArgument(options.executable);
+  for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
+  std::string environment;
+  if (!options.dllDirectories.empty()) environment = EnvironmentWithPath(options.dllDirectories);
+
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(options.executable.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+                      environment.empty() ? nullptr : &environment[0],
+                      options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(), &startup,
+                      &process))
+    return result;
+  result.started = true;
+
+  std::set<HWND> answered;
+  const DWORD start = GetTickCount();
+  while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+    if (GetTickCount() - start > options.timeoutMs) {
+      TerminateProcess(process.hProcess, 0xDEAD);
+      WaitForSingleObject(process.hProcess, INFINITE);
+      result.timedOut = true;
+      break;
+    }
+    BoxSearch search{process.dwProcessId, {}};
+    EnumWindows(CollectBoxes, reinterpret_cast<LPARAM>(&search));
+    for (HWND box : search.boxes) {
+      if (!answered.insert(box).second) continue;
+      result.boxes.push_back({WindowText(box), WindowText(GetDlgItem(box, kMessageBoxTextId))});
+      const size_t seen = result.boxes.size();
+      const int answer = options.answers.empty() ? 0 : options.answers[std::min(seen, options.answers.size()) - 1];
+      PostMessageA(box, WM_COMMAND, ButtonFor(box, answer), 0);
+    }
+  }
+  GetExitCodeProcess(process.hProcess, &result.exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return result;
+}
+
+std::string ThisExecutable() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return path;
+}
+
+std::string ThisExecutableDirectory() {
+  std::string path = ThisExecutable();
+  return path.substr(0, path.rfind('\\'));
+}
+
+ChildOptions ScenarioOfThisExecutable(const std::string& testName) {
+  ChildOptions options;
+  options.executable = ThisExecutable();
+  options.arguments = {"--gtest_filter=" + testName, "--gtest_also_run_disabled_tests"};
+  return options;
+}
+
+std::string MakeTempDirectory(const std::string& prefix) {
+  char base[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, base);
+  static unsigned counter = 0;
+  for (;;) {
+    const std::string directory = std::string(base) + prefix + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                  std::to_string(++counter);
+    if (CreateDirectoryA(directory.c_str(), nullptr)) return directory;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
+  }
+}
+
+void RemoveTree(const std::string& directory) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = directory + "\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
+      else DeleteFileA(path.c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(directory.c_str());
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                  written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+}  // namespace test_support
