@@ -129,8 +129,9 @@ ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
     DispatchObject request(options.requestObject);
     if (!request.IsValid() && !request.CreateInstance(L"WinHttp.WinHttpRequest.5.1")) return ByteSet();
 
+    int timeoutSeconds = options.timeoutSeconds < 1 ? 15 : options.timeoutSeconds;
     if (options.timeoutSeconds != -1) {
-      Variant ms(options.timeoutSeconds < 1 ? 15000 : options.timeoutSeconds * 1000);
+      Variant ms(timeoutSeconds * 1000);
       request.Call(L"SetTimeouts", {&ms, &ms, &ms, &ms});
     }
     if (!options.proxy.empty()) {
@@ -138,8 +139,10 @@ ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
       request.Call(L"SetProxy", {&setting, &server});
     }
     {
-      Variant verb(Wide(kMethods[method])), link(Wide(url)), async(false);
-      request.Call(L"Open", {&verb, &link, &async});
+      // Opened for a waited answer: the object's own time-outs are not applied to a synchronous
+      // request on every platform, and a server that never answers must not hold a worker for ever.
+      Variant verb(Wide(kMethods[method])), link(Wide(url)), waited(true);
+      request.Call(L"Open", {&verb, &link, &waited});
     }
     if (options.noRedirect) {
       Variant option(kEnableRedirectsOption), off(0);
@@ -167,6 +170,14 @@ ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
     } else {
       Variant::Bytes(payload, options.bodyBytes);
       request.Call(L"Send", {&payload});
+    }
+
+    if (options.timeoutSeconds != -1) {
+      Variant seconds(timeoutSeconds), answered;
+      request.Call(L"WaitForResponse", {&seconds}, &answered);
+    } else {
+      Variant answered;
+      request.Call(L"WaitForResponse", {}, &answered);
     }
 
     Variant responseBody, allHeaders, status;

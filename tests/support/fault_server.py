@@ -12,6 +12,7 @@ Started by scripts/test-services.sh on 127.0.0.1:$TEST_FAULT_PORT. The answer is
   /whole/<size>             ignores Range: 200 with the whole file and no Content-Range
   /drop/<size>              closes the connection without answering
   /slow/<seconds>/<size>    waits <seconds> (a decimal number) before answering as /file
+  /stall/<seconds>/<size>   200 with the headers and the first half of the file at once, the rest after <seconds>
   /failonce/<size>/<offsets>[/<tag>]
                             as /file, but the first request whose range holds one of the comma-separated byte
                             offsets gets a body that stops right before that byte (once per offset and whole
@@ -117,6 +118,8 @@ class Handler(BaseHTTPRequestHandler):
             elif kind == "slow":
                 time.sleep(float(parts[1]))
                 self.serve_file(int(parts[2]))
+            elif kind == "stall":
+                self.stall(float(parts[1]), int(parts[2]))
             elif kind == "failonce":
                 offsets = [int(o) for o in parts[2].split(",") if o]
                 self.serve_file(int(parts[1]), lambda a, b, body: self.fail_once(url.path, offsets, a, b, body))
@@ -132,6 +135,17 @@ class Handler(BaseHTTPRequestHandler):
                 self.answer(404, b"")
         except (IndexError, ValueError):
             self.answer(400, b"")
+
+    def stall(self, seconds, size):
+        """Headers and the first half of the file at once, the rest after `seconds`."""
+        body = content(0, size - 1)
+        self.send_response(200)
+        self.send_header("Content-Length", str(size))
+        self.end_headers()
+        self.wfile.write(body[:size // 2])
+        self.wfile.flush()
+        time.sleep(seconds)
+        self.wfile.write(body[size // 2:])
 
     do_POST = do_GET
     do_HEAD = do_GET

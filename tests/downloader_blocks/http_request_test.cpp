@@ -1,0 +1,320 @@
+#include <windows.h>
+#include <objbase.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "http_request.h"
+#include "http_text.h"
+#include "recording_request.h"
+#include "test_support.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+namespace {
+
+const char kUrl[] = "http://127.0.0.1/a";
+
+// The calls HttpRequest makes on a recording object, with the options that `adjust` sets.
+std::vector<std::string> CallsFor(const std::string& url, const std::function<void(HttpRequestOptions&)>& adjust,
+                                  RecordingRequest* request = nullptr) {
+  RecordingRequest local;
+  RecordingRequest& object = request ? *request : local;
+  HttpRequestOptions options;
+  adjust(options);
+  options.requestObject = &object;
+  HttpRequest(url, options);
+  return object.calls;
+}
+
+std::vector<std::string> HeaderCalls(const std::vector<std::string>& calls) {
+  std::vector<std::string> headers;
+  for (const std::string& call : calls)
+    if (call.rfind("SetRequestHeader(", 0) == 0) headers.push_back(call);
+  return headers;
+}
+
+TEST(HttpRequestCalls, DefaultGetMakesTheCallsInOrder) {
+  RecordingRequest request;
+  request.responseBody = ByteSet("\0\x01\xFF", 3);
+  request.status = 206;
+  int status = 0;
+  std::string headers;
+  ByteSet body = HttpRequest(kUrl, [&] {
+    HttpRequestOptions o;
+    o.requestObject = &request;
+    o.status = &status;
+    o.responseHeaders = &headers;
+    return o;
+  }());
+  EXPECT_THAT(request.calls,
+              ElementsAre("SetTimeouts(15000, 15000, 15000, 15000)", "Open(\"GET\", \"http://127.0.0.1/a\", true)",
+                          "SetRequestHeader(\"Accept\", \"*/*\")",
+                          "SetRequestHeader(\"Referer\", \"http://127.0.0.1/a\")",
+                          "SetRequestHeader(\"Accept-Language\", \"zh-cn\")",
+                          "SetRequestHeader(\"User-Agent\", \"Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)\")",
+                          "Send(\"\")", "WaitForResponse(15)", "ResponseBody", "GetAllResponseHeaders()",
+                          "Status"));
+  EXPECT_EQ(body, request.responseBody);
+  EXPECT_EQ(status, 206);
+  EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n");
+  EXPECT_EQ(request.References(), 1u) << "the borrowed object's reference is given back";
+}
+
+TEST(HttpRequestCalls, OptionsChangeTheCallsAsTheyShould) {
+  struct Case {
+    const char* what;
+    std::function<void(HttpRequestOptions&)> adjust;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {"method 9", [](HttpRequestOptions& o) { o.method = 9; }, {"Open(\"GET\", \"http://127.0.0.1/a\", true)"}, {}},
+      {"method -1", [](HttpRequestOptions& o) { o.method = -1; }, {"Open(\"GET\", \"http://127.0.0.1/a\", true)"}, {}},
+      {"POST", [](HttpRequestOptions& o) { o.method = 1; o.body = "a=1"; },
+       {"Open(\"POST\", \"http://127.0.0.1/a\", true)",
+        "SetRequestHeader(\"Content-Type\", \"application/x-www-form-urlencoded\")", "Send(\"a=1\")"}, {}},
+      {"time-out 3", [](HttpRequestOptions& o) { o.timeoutSeconds = 3; },
+       {"SetTimeouts(3000, 3000, 3000, 3000)", "WaitForResponse(3)"}, {}},
+      {"time-out 0", [](HttpRequestOptions& o) { o.timeoutSeconds = 0; },
+       {"SetTimeouts(15000, 15000, 15000, 15000)", "WaitForResponse(15)"}, {}},
+      {"time-out -1", [](HttpRequestOptions& o) { o.timeoutSeconds = -1; }, {"WaitForResponse()"},
+       {"SetTimeouts(15000, 15000, 15000, 15000)", "WaitForResponse(15)"}},
+      {"own accept", [](HttpRequestOptions& o) { o.headers = "accept: text/html"; },
+       {"SetRequestHeader(\"Accept\", \"text/html\")"}, {"SetRequestHeader(\"Accept\", \"*/*\")"}},
+      {"no redirect", [](HttpRequestOptions& o) { o.noRedirect = true; }, {"Option[6]=0"}, {}},
+      {"bytes body", [](HttpRequestOptions& o) { o.body = "text"; o.bodyBytes = "raw"; }, {"Send(bytes:raw)"},
+       {"Send(\"text\")"}},
+      {"proxy without user", [](HttpRequestOptions& o) { o.proxy = "127.0.0.1:8080"; o.proxyPassword = "pw"; },
+       {"SetProxy(2, \"127.0.0.1:8080\")"}, {}},
+      {"proxy user, flags 0",
+       [](HttpRequestOptions& o) { o.proxy = "p:1"; o.proxyUser = "user"; o.proxyPassword = "pw"; o.credentialFlags = 0; },
+       {"SetCredentials(\"user\", \"pw\", 0)"}, {}},
+      {"proxy user, flags 1", [](HttpRequestOptions& o) { o.proxy = "p:1"; o.proxyUser = "user"; o.proxyPassword = "pw"; },
+       {"SetCredentials(\"user\", \"pw\", 1)", "SetRequestHeader(\"Proxy-Authorization\", \"Basic dXNlcjpwdw==\")"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> calls = CallsFor(kUrl, c.adjust);
+    for (const std::string& call : c.present) EXPECT_THAT(calls, Contains(call)) << c.what;
+    for (const std::string& call : c.absent) EXPECT_THAT(calls, Not(Contains(call))) << c.what;
+    bool credentials = std::any_of(calls.begin(), calls.end(),
+                                   [](const std::string& call) { return call.rfind("SetCredentials", 0) == 0; });
+    EXPECT_EQ(credentials, std::string(c.what).rfind("proxy user", 0) == 0) << c.what;
+    for (const std::string& call : calls) {
+      if (call.rfind("Option[", 0) == 0) {
+        EXPECT_EQ(call, "Option[6]=0") << "certificate and redirect checks stay on";
+      }
+    }
+  }
+}
+
+TEST(HttpRequestCalls, HeaderLinesAreSplitTrimmedAndFiltered) {
+  auto headersFor = [](const std::string& extra, bool normalise) {
+    return HeaderCalls(CallsFor(kUrl, [&](HttpRequestOptions& o) {
+      o.headers = extra;
+      o.addDefaultHeaders = false;
+      o.normalizeHeaderNames = normalise;
+    }));
+  };
+  EXPECT_THAT(headersFor("Range : bytes=0-0", true), ElementsAre("SetRequestHeader(\"Range\", \"bytes=0-0\")"));
+  EXPECT_THAT(headersFor("x-a: 1\r\n\r\nConnection: keep-alive\r\nConnection: close", true),
+              ElementsAre("SetRequestHeader(\"X-A\", \"1\")", "SetRequestHeader(\"Connection\", \"close\")"));
+  EXPECT_THAT(headersFor("a: 1\r\nconnection: keep-alive", false),
+              ElementsAre("SetRequestHeader(\"a\", \"1\")", "SetRequestHeader(\"connection\", \"keep-alive\")"));
+  // A value that mentions "Referer:" suppresses the default Referer line: the test is a plain substring search.
+  std::vector<std::string> withDefaults = HeaderCalls(CallsFor(kUrl, [](HttpRequestOptions& o) {
+    o.headers = "X-Note: see Referer: below";
+  }));
+  EXPECT_EQ(withDefaults.size(), 4u);
+  EXPECT_THAT(withDefaults, Not(Contains("SetRequestHeader(\"Referer\", \"http://127.0.0.1/a\")")));
+}
+
+TEST(HttpRequestCalls, CookiesAreSentAndTheVariableRewritten) {
+  RecordingRequest request;
+  request.responseHeaders =
+      L"HTTP/1.1 200 OK\r\nSet-Cookie: sid=abc; path=/\r\nSet-Cookie: lang=en\r\nSet-Cookiex: no=1\r\n\r\n";
+  std::string cookies = "Cookie: b=2; sid=old", received;
+  std::vector<std::string> calls = CallsFor(kUrl, [&](HttpRequestOptions& o) {
+    o.cookies = &cookies;
+    o.cookiesOut = &received;
+  }, &request);
+  EXPECT_THAT(calls, Contains("SetRequestHeader(\"Cookie\", \" b=2; sid=old\")"));
+  EXPECT_EQ(received, "sid=abc; lang=en; b=2");
+  EXPECT_EQ(cookies, received);
+
+  std::string empty;
+  EXPECT_THAT(CallsFor(kUrl, [&](HttpRequestOptions& o) { o.cookies = &empty; }),
+              Contains("SetRequestHeader(\"Cookie\", \"\")"));
+  std::string unmerged = "a=1";
+  RecordingRequest second;
+  second.responseHeaders = request.responseHeaders;
+  CallsFor(kUrl, [&](HttpRequestOptions& o) {
+    o.cookies = &unmerged;
+    o.cookiesOut = &received;
+    o.mergeCookies = false;
+  }, &second);
+  EXPECT_EQ(received, "sid=abc; lang=en");
+  EXPECT_EQ(unmerged, "a=1");
+}
+
+TEST(HttpRequestCalls, LineBreaksInTheLinkHeadersOrCookiesAreRefusedBeforeAnyCall) {
+  std::string injected = "a=1\r\nX-Evil: 1";
+  struct Case {
+    const char* what;
+    std::string url;
+    std::function<void(HttpRequestOptions&)> adjust;
+  } cases[] = {
+      {"CR LF in the link", "http://127.0.0.1/a\r\nX-Evil: 1", [](HttpRequestOptions&) {}},
+      {"LF in the link", "http://127.0.0.1/a\nX", [](HttpRequestOptions&) {}},
+      {"CR in a header value", kUrl, [](HttpRequestOptions& o) { o.headers = "A: 1\rX-Evil: 1"; }},
+      {"LF in a single line", kUrl, [](HttpRequestOptions& o) { o.headers = "A: 1\nX-Evil: 1"; o.addDefaultHeaders = false; }},
+      {"CR LF in the cookies", kUrl, [&](HttpRequestOptions& o) { o.cookies = &injected; }},
+  };
+  for (const Case& c : cases) {
+    RecordingRequest request;
+    int status = -7;
+    EXPECT_EQ(CallsFor(c.url, [&](HttpRequestOptions& o) { c.adjust(o); o.status = &status; }, &request).size(), 0u)
+        << c.what;
+    EXPECT_EQ(status, -7) << c.what;
+  }
+  EXPECT_EQ(injected, "a=1\r\nX-Evil: 1");
+}
+
+// Requests against the loopback servers.
+class HttpRequestLive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ServicesRunning()) GTEST_SKIP() << "loopback servers are not running";
+  }
+};
+
+TEST_F(HttpRequestLive, RangedRequestReturnsExactlyTheBytesAskedFor) {
+  WriteWholeFile(WwwFile("blocks-range.bin"), PatternBytes(0, 5000));
+  std::string headers;
+  int status = 0;
+  HttpRequestOptions o;
+  o.headers = "Range : bytes=1000-2999";
+  o.responseHeaders = &headers;
+  o.status = &status;
+  ByteSet body = HttpRequest(NginxUrl("/blocks-range.bin"), o);
+  EXPECT_EQ(status, 206);
+  EXPECT_TRUE(body == PatternBytes(1000, 2000)) << body.size() << " bytes";
+  EXPECT_EQ(GetHeaderValue(headers, "Content-Range"), "bytes 1000-2999/5000");
+
+  o.headers = "Range : bytes=0-0";
+  body = HttpRequest(NginxUrl("/blocks-range.bin"), o);
+  EXPECT_EQ(body.size(), 1u);
+  EXPECT_EQ(GetHeaderValue(headers, "Content-Range"), "bytes 0-0/5000");
+}
+
+std::vector<std::string> EchoedLines(const HttpRequestOptions& options) {
+  return SplitText(HttpRequest(FaultUrl("/echo"), options), "\r\n");
+}
+
+int CountNamed(const std::vector<std::string>& lines, const std::string& name) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    std::string lower = HeaderName(line), wanted = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    std::transform(wanted.begin(), wanted.end(), wanted.begin(), ::tolower);
+    return lower == wanted && line.find(':') != std::string::npos;
+  }));
+}
+
+TEST_F(HttpRequestLive, SendsTheRangeHeaderAndEachDefaultLineOnce) {
+  HttpRequestOptions o;
+  o.headers = "Range : bytes=0-0";
+  std::vector<std::string> lines = EchoedLines(o);
+  EXPECT_THAT(lines, Contains("Range: bytes=0-0"));
+  EXPECT_THAT(lines, Contains("Referer: " + FaultUrl("/echo")));
+  EXPECT_THAT(lines, Contains("Accept-Language: zh-cn"));
+  EXPECT_THAT(lines, Contains("User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"));
+  for (const char* name : {"Range", "Accept", "Referer", "Accept-Language", "User-Agent"})
+    EXPECT_EQ(CountNamed(lines, name), 1) << name;
+
+  o.headers = "accept: text/html\r\nuser-agent: mine";
+  lines = EchoedLines(o);
+  EXPECT_EQ(CountNamed(lines, "Accept"), 1);
+  EXPECT_THAT(lines, Contains("Accept: text/html"));
+  EXPECT_EQ(CountNamed(lines, "User-Agent"), 1);
+  EXPECT_THAT(lines, Contains("User-Agent: mine"));
+}
+
+TEST_F(HttpRequestLive, TimeOutAgainstASlowAnswerEndsOnTimeWithAnEmptyBody) {
+  HttpRequestOptions o;
+  o.timeoutSeconds = 3;
+  int status = -1;
+  o.status = &status;
+  ULONGLONG start = GetTickCount64();
+  ByteSet body = HttpRequest(FaultUrl("/slow/10/100"), o);
+  ULONGLONG took = GetTickCount64() - start;
+  EXPECT_TRUE(body.empty());
+  EXPECT_EQ(status, 0);
+  EXPECT_GE(took, 2500u);
+  EXPECT_LT(took, 6000u);
+}
+
+TEST_F(HttpRequestLive, RedirectsAreFollowedUnlessRefused) {
+  HttpRequestOptions o;
+  int status = 0;
+  o.status = &status;
+  EXPECT_TRUE(HttpRequest(FaultUrl("/redirect/file/10"), o) == PatternBytes(0, 10));
+  EXPECT_EQ(status, 200);
+  o.noRedirect = true;
+  std::string headers;
+  o.responseHeaders = &headers;
+  EXPECT_TRUE(HttpRequest(FaultUrl("/redirect/file/10"), o).empty());
+  EXPECT_EQ(status, 302);
+  EXPECT_EQ(GetHeaderValue(headers, "Location"), "/file/10");
+}
+
+TEST_F(HttpRequestLive, ReceivedCookiesAreCollectedAndMerged) {
+  std::string received;
+  HttpRequestOptions o;
+  o.cookiesOut = &received;
+  HttpRequest(FaultUrl("/cookies?set=sid%3Dabc%3B%20path%3D%2F&set=lang%3Den"), o);
+  EXPECT_EQ(received, "sid=abc; lang=en");
+
+  std::string cookies = "a=1; b=2";
+  o.cookies = &cookies;
+  HttpRequest(FaultUrl("/cookies?set=b%3D3&set=a%3Ddeleted"), o);
+  EXPECT_EQ(received, "b=3");
+  EXPECT_EQ(cookies, "b=3");
+  EXPECT_THAT(EchoedLines(o), Contains("Cookie: b=3")) << "the merged list travels with the next request";
+}
+
+TEST_F(HttpRequestLive, ReturnsWhatAFaultyServerSends) {
+  struct Case {
+    const char* path;
+    size_t bodyBytes;
+    int status;
+  } cases[] = {{"/short/1000", 50, 206}, {"/empty/1000", 0, 206}, {"/long/1000", 200, 206},
+               {"/whole/1000", 1000, 200}, {"/drop/1000", 0, 0}};
+  for (const Case& c : cases) {
+    HttpRequestOptions o;
+    o.headers = "Range : bytes=100-199";
+    int status = -1;
+    o.status = &status;
+    ByteSet body = HttpRequest(FaultUrl(c.path), o);
+    EXPECT_EQ(body.size(), c.bodyBytes) << c.path;
+    EXPECT_EQ(status, c.status) << c.path;
+    size_t first = c.status == 200 ? 0 : 100;
+    EXPECT_TRUE(body == PatternBytes(first, body.size())) << c.path;
+  }
+}
+
+TEST_F(HttpRequestLive, LeavesTheCallersComApartmentAlone) {
+  // The caller's thread already has a multithreaded apartment: this call's CoInitialize fails, so
+  // it must not uninitialise what the caller set up.
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+  ByteSet body = HttpRequest(FaultUrl("/file/10"));
+  EXPECT_EQ(body.size(), 10u);
+  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE) << "the caller's apartment was torn down";
+  CoUninitialize();
+  CoUninitialize();
+}
+
+}  // namespace
