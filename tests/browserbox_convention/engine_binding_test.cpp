@@ -5,8 +5,8 @@
 #include "browserbox/callback_thunk.h"
 #include "browserbox/engine_imports.h"
 #include "browserbox/memory.h"
-#include "child_run.h"
 #include "frame/engine_seam.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -88,10 +88,21 @@ TEST(BindingChild, DISABLED_NoExecutableMemory) {
 }
 
 // ---- Parent side ------------------------------------------------------------------------
+// The test exe's folder holds no node.dll; its fake_node folder holds the fake one.
+
+enum class Folder { kWithoutEngine, kWithFakeEngine };
+
+test_support::ChildResult RunScenario(const char* scenario, Folder folder) {
+  test_support::ChildOptions options =
+      test_support::ScenarioOfThisExecutable(std::string("BindingChild.DISABLED_") + scenario);
+  options.workingDirectory = test_support::ThisExecutableDirectory();
+  if (folder == Folder::kWithFakeEngine) options.workingDirectory += "\\fake_node";
+  return test_support::RunChild(options);
+}
 
 struct FatalCase {
   const char* scenario;
-  const char* directory;
+  Folder folder;
   const char* title;
   const char* text;
 };
@@ -100,9 +111,9 @@ class FatalEnd : public testing::TestWithParam<FatalCase> {};
 
 TEST_P(FatalEnd, ShowsOneBoxThenEndsWithExitCodeZero) {
   const FatalCase& c = GetParam();
-  ChildOutcome outcome = RunScenarioInChild(std::string("BindingChild.DISABLED_") + c.scenario,
-                                            WindowsPath(c.directory));
-  ASSERT_TRUE(outcome.finished);
+  test_support::ChildResult outcome = RunScenario(c.scenario, c.folder);
+  ASSERT_TRUE(outcome.started);
+  ASSERT_FALSE(outcome.timedOut);
   EXPECT_EQ(outcome.exitCode, 0u);
   ASSERT_EQ(outcome.boxes.size(), 1u);
   EXPECT_EQ(outcome.boxes[0].title, c.title);
@@ -111,19 +122,20 @@ TEST_P(FatalEnd, ShowsOneBoxThenEndsWithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Binding, FatalEnd,
-    testing::Values(FatalCase{"NoEngineModule", EMPTY_DIR, "DLL ERROR", "同目录下无法找到DLL文件:\"node.dll\".请与作者联系."},
-                    FatalCase{"MissingExport", FAKE_NODE_DIR, "DLL ERROR",
+    testing::Values(FatalCase{"NoEngineModule", Folder::kWithoutEngine, "DLL ERROR",
+                              "同目录下无法找到DLL文件:\"node.dll\".请与作者联系."},
+                    FatalCase{"MissingExport", Folder::kWithFakeEngine, "DLL ERROR",
                               "无法定位DLL文件:\"node.dll\"当中的\"wkeGC\"函数."},
-                    FatalCase{"HeapExhausted", EMPTY_DIR, "error", "内存不足"},
-                    FatalCase{"NoExecutableMemory", EMPTY_DIR, "error", "内存不足"}),
+                    FatalCase{"HeapExhausted", Folder::kWithoutEngine, "error", "内存不足"},
+                    FatalCase{"NoExecutableMemory", Folder::kWithoutEngine, "error", "内存不足"}),
     [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.scenario); });
 
 class BindingRun : public testing::TestWithParam<const char*> {};
 
 TEST_P(BindingRun, PassesWithoutBoxes) {
-  ChildOutcome outcome =
-      RunScenarioInChild(std::string("BindingChild.DISABLED_") + GetParam(), WindowsPath(FAKE_NODE_DIR));
-  ASSERT_TRUE(outcome.finished);
+  test_support::ChildResult outcome = RunScenario(GetParam(), Folder::kWithFakeEngine);
+  ASSERT_TRUE(outcome.started);
+  ASSERT_FALSE(outcome.timedOut);
   EXPECT_EQ(outcome.exitCode, 0u) << "the scenario's own checks failed";
   EXPECT_TRUE(outcome.boxes.empty());
 }

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 extern "C" {
-__declspec(dllexport) unsigned int __cdecl wkeGetVersion() { return 0x00012345; }
-__declspec(dllexport) int64_t __cdecl jsUndefined() { return 0x1122334455667788LL; }
+unsigned int __cdecl wkeGetVersion() { return 0x00012345; }
+int64_t __cdecl jsUndefined() { return 0x1122334455667788LL; }
 // The low byte says true; the rest of the register is noise the caller must ignore.
-__declspec(dllexport) uint32_t __cdecl wkeIsInitialize() { return 0xABCDEF01u; }
-__declspec(dllexport) uint32_t __cdecl jsIsNumber(int64_t) { return 0x12345600u; }
-__declspec(dllexport) void __cdecl wkeFinalize() {}
+uint32_t __cdecl wkeIsInitialize() { return 0xABCDEF01u; }
+uint32_t __cdecl jsIsNumber(int64_t) { return 0x12345600u; }
+void __cdecl wkeFinalize() {}
 }
