@@ -58,8 +58,8 @@ class MappedFileModule {
   static void DropMapping(MappedFile& file);
 
   DWORD granularity_ = 65536;
+  ViewTable views_;      // destroyed after the handle table
   HandleTable handles_;
-  ViewTable views_;
 };
 
 // The program's one module, made on first use; the download engine writes its files through it.

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "event_object.h"
 #include "pumping_sleep.h"
 
 namespace {
@@ -71,19 +72,22 @@ bool ThreadPool::Create(int initialThreads, int maximum, int idleTimeoutMs, int 
   stackSize_ = stackSize;
   bool pumping = PumpByDefault(pump);
 
-  taskDoneEvent_ = withTaskDoneEvent == 1 ? CreateEventA(nullptr, FALSE, FALSE, nullptr) : nullptr;
-  gateEvent_ = withGate == 1 ? CreateEventA(nullptr, TRUE, TRUE, nullptr) : nullptr;
-  startedEvent_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  managerWakeEvent_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  bool eventsMade = (withTaskDoneEvent != 1 || taskDoneEvent_) && (withGate != 1 || gateEvent_) &&
-                    startedEvent_ && managerWakeEvent_;
+  // The events belong to these objects until the pool has started; every way out before that closes them.
+  EventObject taskDone, gate, started, wake;
+  bool eventsMade = (withTaskDoneEvent != 1 || taskDone.Create(false, false)) &&
+                    (withGate != 1 || gate.Create(true, true)) && started.Create(false, false) &&
+                    wake.Create(false, false);
+  taskDoneEvent_ = taskDone.Handle();
+  gateEvent_ = gate.Handle();
+  startedEvent_ = started.Handle();
+  managerWakeEvent_ = wake.Handle();
   if (eventsMade) port_ = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 0);
   HANDLE manager = nullptr;
   if (port_)
     manager = CreateThread(nullptr, kManagerStack, ManagerEntry, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (!manager) {
-    for (HANDLE* field : {&taskDoneEvent_, &gateEvent_, &startedEvent_, &managerWakeEvent_, &port_})
-      CloseTaken(*field);
+    CloseTaken(port_);
+    ForgetEvents();
     InterlockedExchange(&state_, kStopped);
     return false;
   }
@@ -111,14 +115,26 @@ bool ThreadPool::Create(int initialThreads, int maximum, int idleTimeoutMs, int 
     WaitForSingleObject(manager, INFINITE);
     CloseHandle(manager);
     InterlockedExchange(&acceptFlag_, 0);
-    for (HANDLE* field : {&taskDoneEvent_, &gateEvent_, &startedEvent_, &managerWakeEvent_}) CloseTaken(*field);
+    ForgetEvents();
     InterlockedExchange(&state_, kStopped);
     return false;
   }
+  // The pool owns its events from here on.
+  taskDone.Handle(nullptr);
+  gate.Handle(nullptr);
+  started.Handle(nullptr);
+  wake.Handle(nullptr);
   initialThreads_ = threadCount_;
   managerThread_ = manager;
   InterlockedExchange(&state_, kRunning);
   return true;
+}
+
+void ThreadPool::ForgetEvents() {
+  taskDoneEvent_ = nullptr;
+  gateEvent_ = nullptr;
+  startedEvent_ = nullptr;
+  managerWakeEvent_ = nullptr;
 }
 
 void ThreadPool::WorkerLoop(bool isExtra) {

@@ -65,6 +65,7 @@ class ThreadPool {
   void WorkerLoop(bool isExtra);
   void ManagerLoop();
   void WorkerExit();
+  void ForgetEvents();
   bool StopRunning(int mode, bool pump);
   HANDLE StartWorker(bool isExtra);
   bool WaitStarted(HANDLE startedEvent, bool pump);

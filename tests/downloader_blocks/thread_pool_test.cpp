@@ -5,7 +5,9 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <string>
 
+#include "event_object.h"
 #include "thread_pool.h"
 
 namespace {
@@ -188,6 +190,42 @@ TEST(ThreadPool, ManagerAddsWorkersUpToTheMaximumWhenWorkOutnumbersThem) {
   EXPECT_EQ(pool.GetThreadCount(), 1) << "added workers end after their idle time-out";
   pool.Stop(ThreadPool::kDropAndWait);
   CloseHandle(release);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EventObject, OwnsItsHandleUntilItIsTakenOut) {
+  EventObject event;
+  EXPECT_TRUE(event.Close()) << "nothing to close is a success";
+  EXPECT_FALSE(event.Set());
+  EXPECT_FALSE(event.Wait(0));
+  ASSERT_TRUE(event.Create(true, false));
+  HANDLE first = event.Handle();
+  EXPECT_TRUE(event.Create()) << "a held handle is kept";
+  EXPECT_EQ(event.Handle(), first);
+  EXPECT_FALSE(event.Wait(0));
+  EXPECT_TRUE(event.Set());
+  EXPECT_TRUE(event.Wait(0));
+  EXPECT_TRUE(event.Wait(0)) << "manual reset stays signalled";
+  EXPECT_TRUE(event.Reset());
+  EXPECT_FALSE(event.Wait(0));
+
+  EXPECT_EQ(event.Handle(nullptr), first);
+  EXPECT_FALSE(event.IsValid());
+  EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "taking it out does not close it";
+  CloseHandle(first);
+}
+
+TEST(EventObject, OpensANamedEvent) {
+  EventObject named, opened;
+  ASSERT_TRUE(named.Create(false, true, "blocks-event-" + std::to_string(GetCurrentProcessId())));
+  ASSERT_TRUE(opened.Open("blocks-event-" + std::to_string(GetCurrentProcessId())));
+  EXPECT_TRUE(opened.Wait(0));
+  EXPECT_FALSE(named.Wait(0)) << "auto reset: the one signal was taken";
+  EventObject missing;
+  EXPECT_FALSE(missing.Open("blocks-no-such-event"));
 }
 
 }  // namespace
