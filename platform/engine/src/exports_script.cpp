@@ -9,12 +9,13 @@
 
 namespace {
 
-// Runs one engine call on an exec state as a script of its own: an exception it
-// raises outside any running script becomes the state's last exception.
+// Runs one engine call on an exec state: an exception it raises outside any running
+// script becomes the state's last exception. A call that runs script (jsCall) starts
+// with a clean record, as a script run does; property access keeps the record.
 template <typename Work>
-jsValue Guarded(ExecState* es, Work work) {
+jsValue Guarded(ExecState* es, Work work, bool runsScript = false) {
   bool outer = es->depth == 0;
-  if (outer) es->hasException = false;
+  if (outer && runsScript) es->hasException = false;
   es->depth++;
   jsValue result = work();
   es->depth--;
@@ -284,7 +285,7 @@ ENGINE_EXPORT jsValue __cdecl jsCall(jsExecState es, jsValue func, jsValue thisO
   if (!s) return UndefinedValue();
   std::vector<jsValue> list;
   for (int i = 0; args && i < argCount; i++) list.push_back(ValueOr(args[i]));
-  return Guarded(s, [&] { return CallValue(s, func, ValueOr(thisObject), list); });
+  return Guarded(s, [&] { return CallValue(s, func, ValueOr(thisObject), list); }, true);
 }
 
 ENGINE_EXPORT jsValue __cdecl jsCallGlobal(jsExecState es, jsValue func, jsValue* args, int argCount) {

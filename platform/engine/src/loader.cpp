@@ -39,7 +39,7 @@ void End(const LoadPtr& load) {
   load->counted = false;
 }
 
-void Fail(const LoadPtr& load, const std::string& url, const std::wstring& reason) {
+void Fail(const LoadPtr& load, std::string url, const std::wstring& reason) {
   View* v = load->view;
   v->loading = false;
   v->failed = true;
