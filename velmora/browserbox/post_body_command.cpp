@@ -1,0 +1,103 @@
+// Command 78 "WKE取POST数据": the post body of a network job, copied into the
+// caller's "WKEPOST元素集" record.
+#include "browserbox/engine_imports.h"
+#include "browserbox/host_records.h"
+#include "browserbox/text_codec.h"
+#include "browserbox/website_commands.h"
+
+namespace website {
+namespace {
+
+constexpr int32_t kElementsInNewRecord = 10;
+
+HostPostElement** ElementSlots(HostRecordArray* array) {
+  return static_cast<HostPostElement**>(ArrayElements(array));
+}
+
+HostPostElement* NewElement() {
+  auto element = static_cast<HostPostElement*>(AllocZeroed(sizeof(HostPostElement)));
+  element->data = static_cast<HostMemBuf*>(AllocZeroed(sizeof(HostMemBuf)));
+  return element;
+}
+
+HostRecordArray* NewElementArray(int32_t count) {
+  auto array = static_cast<HostRecordArray*>(AllocZeroed(sizeof(HostRecordArray) + count * sizeof(void*)));
+  array->dimensions = 1;
+  array->count = count;
+  HostPostElement** slots = ElementSlots(array);
+  for (int32_t i = 0; i < count; ++i) slots[i] = NewElement();
+  return array;
+}
+
+void FreeElementArray(HostRecordArray* array) {
+  if (array == nullptr) return;
+  HostPostElement** slots = ElementSlots(array);
+  for (int32_t i = 0, count = ArrayElementCount(array); i < count; ++i) {
+    if (slots[i] == nullptr) continue;
+    FreeBlock(slots[i]->data);
+    FreeBlock(slots[i]->filePath);
+    FreeBlock(slots[i]);
+  }
+  FreeBlock(array);
+}
+
+// The caller's record; a variable that holds none gets a new one, as the host
+// makes it.
+HostPostElements* RecordOf(HostPostElements** variable) {
+  if (*variable == nullptr) {
+    *variable = static_cast<HostPostElements*>(AllocZeroed(sizeof(HostPostElements)));
+    (*variable)->elements = NewElementArray(kElementsInNewRecord);
+  }
+  return *variable;
+}
+
+void CopyElement(const wkePostBodyElement& from, HostPostElement& to) {
+  to.size = from.size;
+  to.type = from.type;
+  if (from.data != nullptr) {
+    if (to.data == nullptr) to.data = static_cast<HostMemBuf*>(AllocZeroed(sizeof(HostMemBuf)));
+    to.data->size = from.data->size;
+    to.data->data = reinterpret_cast<int32_t>(from.data->data);
+    to.data->length = from.data->length;
+  }
+  if (from.filePath != nullptr) {
+    FreeBlock(to.filePath);
+    to.filePath = WideToText(engine::wkeGetStringW(from.filePath), kGbkCodePage).release();
+  }
+  to.fileStart = from.fileStart;
+  to.fileLength = from.fileLength;
+}
+
+}  // namespace
+
+void GetPostBody(const CommandArgs& in, CommandResult& out) {
+  auto job = reinterpret_cast<wkeNetJob>(in.Uint(1));
+  HostPostElements** variable = in.Variable<HostPostElements>(2);
+  const wkePostBodyElements* body = engine::wkeNetGetPostBody(job);
+  if (body == nullptr || variable == nullptr) {
+    out.SetBool(false);
+    return;
+  }
+  HostPostElements* record = RecordOf(variable);
+  record->size = body->size;
+  record->count = body->elementSize;
+  record->dirty = body->isDirty != 0 ? 1 : 0;
+
+  int32_t count = body->elementSize > 0 ? body->elementSize : 0;
+  if (count > ArrayElementCount(record->elements)) {
+    FreeElementArray(record->elements);
+    record->elements = NewElementArray(count);
+  }
+  if (body->element != nullptr) {
+    HostPostElement** slots = ElementSlots(record->elements);
+    for (int32_t i = 0; i < count; ++i) {
+      const wkePostBodyElement* from = body->element[i];
+      if (from == nullptr) continue;
+      if (slots[i] == nullptr) slots[i] = NewElement();
+      CopyElement(*from, *slots[i]);
+    }
+  }
+  out.SetBool(true);
+}
+
+}  // namespace website

@@ -1,0 +1,65 @@
+#include "browserbox/script_objects.h"
+
+#include <cstring>
+
+#include "browserbox/engine_imports.h"
+#include "browserbox/memory.h"
+
+namespace {
+
+// The type name ends at the first zero byte and must match whole.
+bool HasTypeName(const jsData* block, const char* expected) {
+  return std::strncmp(block->typeName, expected, sizeof block->typeName) == 0;
+}
+
+// The program block of an object that the engine holds, when it is of the kind
+// asked for; null otherwise.
+const JsObjectBlock* BlockOf(jsExecState es, jsValue object, const char* typeName) {
+  jsData* data = engine::jsGetData(es, object);
+  if (data == nullptr || !HasTypeName(data, typeName)) return nullptr;
+  return reinterpret_cast<const JsObjectBlock*>(data);
+}
+
+template <typename Subroutine>
+Subroutine SubroutineAt(const JsObjectBlock* block, int slot) {
+  return reinterpret_cast<Subroutine>(block->subroutines[slot]);
+}
+
+}  // namespace
+
+jsValue __stdcall JsBindDispatcher(jsExecState es, void* subroutine) {
+  if (subroutine == nullptr) return engine::jsUndefined();
+  return reinterpret_cast<BoundSubroutine>(subroutine)(es);
+}
+
+jsValue __stdcall OnJsObjectGet(jsExecState es, jsValue object, const char* name) {
+  const JsObjectBlock* block = BlockOf(es, object, kObjectTypeName);
+  auto read = block ? SubroutineAt<PropertyReadSubroutine>(block, 0) : nullptr;
+  if (read == nullptr) return engine::jsUndefined();
+  return read(es, name);
+}
+
+bool __stdcall OnJsObjectSet(jsExecState es, jsValue object, const char* name, jsValue value) {
+  const JsObjectBlock* block = BlockOf(es, object, kObjectTypeName);
+  auto write = block ? SubroutineAt<PropertyWriteSubroutine>(block, 1) : nullptr;
+  if (write == nullptr) return false;
+  return write(es, name, value) != 0;
+}
+
+void __stdcall OnJsDataFinalize(jsData* data) {
+  if (data == nullptr) return;
+  auto block = reinterpret_cast<JsObjectBlock*>(data);
+  if (HasTypeName(data, kObjectTypeName)) {
+    auto release = SubroutineAt<ReleaseSubroutine>(block, 2);
+    if (release != nullptr) release();
+  }
+  HeapFreeBlock(block);
+}
+
+// The program reads the call's arguments through the exec state, not the array.
+jsValue __stdcall OnJsFunctionCall(jsExecState es, jsValue function, jsValue*, int argumentCount) {
+  const JsObjectBlock* block = BlockOf(es, function, kFunctionTypeName);
+  auto call = block ? SubroutineAt<CallSubroutine>(block, 0) : nullptr;
+  if (call == nullptr) return engine::jsUndefined();
+  return call(es, argumentCount);
+}
