@@ -33,6 +33,13 @@ struct BoxSearch {
   std::vector<HWND> boxes;
 };
 
+std::vector<int> StandardButtons(HWND box) {
+  std::vector<int> buttons;
+  for (int id = IDOK; id <= IDNO; ++id)
+    if (GetDlgItem(box, id)) buttons.push_back(id);
+  return buttons;
+}
+
 BOOL CALLBACK CollectBoxes(HWND window, LPARAM context) {
   auto* search = reinterpret_cast<BoxSearch*>(context);
   DWORD processId = 0;
@@ -100,7 +107,7 @@ ChildResult RunChild(const ChildOptions& options) {
     EnumWindows(CollectBoxes, reinterpret_cast<LPARAM>(&search));
     for (HWND box : search.boxes) {
       if (!answered.insert(box).second) continue;
-      result.boxes.push_back({WindowText(box), WindowText(GetDlgItem(box, kMessageBoxTextId))});
+      result.boxes.push_back({WindowText(box), WindowText(GetDlgItem(box, kMessageBoxTextId)), StandardButtons(box)});
       const size_t seen = result.boxes.size();
       const int answer = options.answers.empty() ? 0 : options.answers[std::min(seen, options.answers.size()) - 1];
       PostMessageA(box, WM_COMMAND, ButtonFor(box, answer), 0);

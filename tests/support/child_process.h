@@ -12,6 +12,7 @@ namespace test_support {
 struct MessageBoxSeen {
   std::string title;
   std::string text;  // the box's static text (control id 0xFFFF)
+  std::vector<int> buttons;  // ids of its standard buttons (IDOK to IDNO), in id order
 };
 
 struct ChildOptions {
