@@ -6,6 +6,9 @@
 #include "view.h"
 
 namespace {
+// A long-running program (the demo) must not grow the log without end.
+const size_t kLogLimit = 4 << 20;
+
 std::string& Log() {
   static std::string log;
   return log;
@@ -18,8 +21,10 @@ void Record(const char* format, ...) {
   va_start(args, format);
   vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  Log() += line;
-  Log() += '\n';
+  std::string& log = Log();
+  if (log.size() > kLogLimit) log.erase(0, log.find('\n', log.size() / 2) + 1);
+  log += line;
+  log += '\n';
 }
 
 std::string ViewName(wkeWebView view) {
