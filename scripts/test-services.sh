@@ -31,12 +31,17 @@ http {
   sendfile on;
   server {
     listen 127.0.0.1:$TEST_HTTP_PORT;
+    $( [ -f "$BUILD_DIR/downloader_test_port" ] && echo "listen 127.0.0.1:$(cat "$BUILD_DIR/downloader_test_port");" )
     root $TEST_WWW_DIR;
   }
 }
 CONF
   nginx -c "$NGINX_DIR/nginx.conf" -p "$NGINX_DIR" 2>>"$NGINX_DIR/logs/start.log"
   export TEST_NGINX_ACCESS_LOG="$NGINX_DIR/logs/access.log"
+  # The downloader built for the tests has its release site on this fixed port of the build.
+  if [ -f "$BUILD_DIR/downloader_test_port" ]; then
+    export DOWNLOADER_TEST_PORT=$(cat "$BUILD_DIR/downloader_test_port")
+  fi
   # One line per request: path, Range header, status, body bytes.
   export TEST_NGINX_RANGE_LOG="$NGINX_DIR/logs/ranges.log"
 }

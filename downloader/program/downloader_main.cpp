@@ -1,0 +1,110 @@
+// downloader: one window that shows the update page, forms the release link from the page's title
+// and downloads the release archive in ranged parts.
+#include <windows.h>
+
+#include <string>
+
+#include "downloader_settings.h"
+#include "engine/download_engine.h"
+#include "mapped_file.h"
+#include "program/main_form.h"
+#include "program/release_link.h"
+#include "program/window_surface.h"
+#include "host_runtime.h"
+#include "program_host.h"
+#include "shell_library.h"
+
+using namespace program_host;
+
+namespace {
+constexpr int kVelmora = 1;
+constexpr int kCommandLoadUrl = 197;   // "载入URL"
+constexpr int kCommandGetTitle = 146;  // "取标题"
+constexpr int kEventLoadFinished = 7;  // "载入完成"
+constexpr int kWindowCreated = 0;
+constexpr int kWindowDestroyed = 2;
+constexpr int kButtonClicked = 0;
+
+const char kVelmoraEntry[] =
+    "velmora\r{3c5a9e21-8b47-4f0d-b2e6-91d4a7c0f358}\r1\r2\rvelmora浏览框支持库";
+
+std::string g_downloadUrl;
+std::string g_savePath;
+DownloadContext* g_context = nullptr;
+WindowSurface g_surface;
+DownloadEngine* g_engine = nullptr;
+
+// A unit reference: the window's form id, the unit's form id and the unit type.
+ArgumentValue BrowserBoxArgument() {
+  ArgumentValue unit = host_runtime::UnitValue(main_form::kWindow, main_form::kBrowserBox);
+  unit.type = main_form::kBrowserUnitType;
+  return unit;
+}
+
+void SetButtonDisabled(bool disabled) {
+  WriteIntProperty(main_form::kWindow, main_form::kDownloadButton, kPropertyDisabled, disabled ? 1 : 0);
+}
+
+int32_t OnWindowCreated(const std::vector<int32_t>&) {
+  CallLibraryCommand(kVelmora, kCommandLoadUrl,
+                     {BrowserBoxArgument(), host_runtime::TextValue(UpdatePageUrl)});
+  return 0;
+}
+
+int32_t OnBrowserLoadFinished(const std::vector<int32_t>&) {
+  // A reload during a download must leave the link and the progress alone.
+  if (g_engine->Running()) return 0;
+  const std::string title = TakeTextResult(CallLibraryCommand(kVelmora, kCommandGetTitle, {BrowserBoxArgument()}));
+  const std::string link = FormReleaseLink(ReleaseUrlPrefix, title);
+  if (link.empty()) {
+    SetButtonDisabled(true);
+    return 0;
+  }
+  WriteTextProperty(main_form::kWindow, main_form::kLinkBox, kPropertyText, link);
+  SetButtonDisabled(false);
+  WriteTextProperty(main_form::kWindow, main_form::kProgressLabel, kPropertyText, "- 准备就绪");
+  return 0;
+}
+
+int32_t OnDownloadClicked(const std::vector<int32_t>&) {
+  if (g_engine->Running()) return 0;
+  g_downloadUrl = ReadTextProperty(main_form::kWindow, main_form::kLinkBox, kPropertyText);
+  g_savePath = ReadTextProperty(main_form::kWindow, main_form::kSavePathBox, kPropertyText);
+  SetButtonDisabled(true);
+  g_engine->RunDownload(g_downloadUrl, g_savePath);
+  SetButtonDisabled(false);
+  return 0;
+}
+
+int32_t OnWindowDestroyed(const std::vector<int32_t>&) { EndProcess(0); }
+
+// Runs when the process ends. The pool stops without waiting: queued parts are dropped, and its
+// threads (workers inside a part, and the last worker, which finishes the stop) run on until the
+// process ends right after this routine. Whatever they can reach is therefore left in place.
+void Cleanup() {
+  g_context->pool.Stop(ThreadPool::kDropNoWait);
+  if (g_engine->Running() || g_context->pool.GetThreadCount() != 0) return;
+  g_downloadUrl.clear();
+  g_savePath.clear();
+  delete g_engine;
+  g_engine = nullptr;
+  delete g_context;
+  g_context = nullptr;
+}
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  g_context = new DownloadContext;
+  g_engine = new DownloadEngine(*g_context, g_surface);
+  ProcessMappedFiles();
+  RegisterCleanup(&Cleanup);
+
+  if (!LoadSupportLibrary(kVelmora, kVelmoraEntry)) EndProcess(0);
+  shell_standin::RegisterHostLibraries();
+  BindEvent(main_form::kWindow, 0, kWindowCreated, &OnWindowCreated);
+  BindEvent(main_form::kWindow, 0, kWindowDestroyed, &OnWindowDestroyed);
+  BindEvent(main_form::kWindow, main_form::kBrowserBox, kEventLoadFinished, &OnBrowserLoadFinished);
+  BindEvent(main_form::kWindow, main_form::kDownloadButton, kButtonClicked, &OnDownloadClicked);
+  if (!LoadStartWindow(main_form::Spec())) EndProcess(0);
+  return RunMessageLoop();
+}

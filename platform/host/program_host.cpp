@@ -1,0 +1,210 @@
+#include "program_host.h"
+
+#include <commctrl.h>
+
+#include <map>
+#include <tuple>
+
+#include "program_units.h"
+
+namespace program_host {
+namespace {
+
+constexpr UINT kRunOnWindowThread = WM_APP + 0x101;
+const char kWindowClass[] = "VelmoraHostProgramWindow";
+
+struct Control {
+  const ControlSpec* spec;
+  HWND hwnd;
+};
+
+struct HostState {
+  const WindowSpec* spec = nullptr;
+  HWND window = nullptr;
+  DWORD windowThread = 0;
+  std::vector<Control> controls;
+  std::map<std::tuple<uint32_t, uint32_t, int>, EventHandler> handlers;
+  void (*cleanup)() = nullptr;
+};
+
+HostState& State() {
+  static HostState state;
+  return state;
+}
+
+int32_t RaiseEvent(uint32_t controlFormId, int eventIndex, const std::vector<int32_t>& args) {
+  HostState& s = State();
+  if (!s.spec) return 0;
+  auto found = s.handlers.find(std::make_tuple(s.spec->formId, controlFormId, eventIndex));
+  return found == s.handlers.end() ? 0 : found->second(args);
+}
+
+const Control* FindControl(uint32_t windowFormId, uint32_t controlFormId) {
+  HostState& s = State();
+  if (!s.spec || s.spec->formId != windowFormId) return nullptr;
+  for (const Control& c : s.controls) {
+    if (c.spec->formId == controlFormId) return &c;
+  }
+  return nullptr;
+}
+
+// Property access belongs to the window thread; other threads have it carried out there.
+void OnWindowThread(const std::function<void()>& action) {
+  HostState& s = State();
+  if (!s.window || GetCurrentThreadId() == s.windowThread) {
+    action();
+  } else {
+    SendMessageA(s.window, kRunOnWindowThread, 0, reinterpret_cast<LPARAM>(&action));
+  }
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kRunOnWindowThread:
+      (*reinterpret_cast<const std::function<void()>*>(lParam))();
+      return 0;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && lParam) {
+        for (const Control& c : State().controls) {
+          if (c.hwnd == reinterpret_cast<HWND>(lParam) && c.spec->kind == ControlKind::kButton) {
+            RaiseEvent(c.spec->formId, 0, {});
+          }
+        }
+      }
+      return 0;
+    case WM_DESTROY:
+      RaiseEvent(0, 2, {});
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+struct ControlClass {
+  const char* className;
+  DWORD style;
+  DWORD exStyle;
+};
+
+ControlClass ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kEditBox: return {"Edit", ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE};
+    case ControlKind::kButton: return {"Button", BS_PUSHBUTTON, 0};
+    case ControlKind::kProgressBar: return {PROGRESS_CLASSA, 0, 0};
+    default: return {"Static", SS_LEFT, 0};
+  }
+}
+
+HWND CreateControl(HWND parent, const ControlSpec& spec, int id) {
+  if (spec.kind == ControlKind::kBrowserBox) {
+    return CreateUnitControl(parent, State().spec->formId, spec);
+  }
+  const ControlClass cls = ClassOf(spec.kind);
+  DWORD style = WS_CHILD | WS_VISIBLE | cls.style | (spec.tabStop ? WS_TABSTOP : 0) | (spec.disabled ? WS_DISABLED : 0);
+  HWND hwnd = CreateWindowExA(cls.exStyle, cls.className, spec.text ? spec.text : "", style, spec.left, spec.top,
+                              spec.width, spec.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleA(nullptr), nullptr);
+  if (hwnd) SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+  if (hwnd && spec.kind == ControlKind::kProgressBar) SendMessageA(hwnd, PBM_SETRANGE32, 0, 100);
+  return hwnd;
+}
+
+std::string WindowText(HWND hwnd) {
+  std::string text(GetWindowTextLengthA(hwnd) + 1, '\0');
+  text.resize(GetWindowTextA(hwnd, &text[0], static_cast<int>(text.size())));
+  return text;
+}
+
+}  // namespace
+
+void BindEvent(uint32_t windowFormId, uint32_t controlFormId, int eventIndex, EventHandler handler) {
+  State().handlers[std::make_tuple(windowFormId, controlFormId, eventIndex)] = handler;
+  // A unit's events come through its library; binding them there too costs nothing for others.
+  if (controlFormId != 0) BindUnitEventHandler(windowFormId, controlFormId, eventIndex, handler);
+}
+
+bool LoadStartWindow(const WindowSpec& spec) {
+  HostState& s = State();
+  INITCOMMONCONTROLSEX common = {sizeof common, ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&common);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = &WindowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kWindowClass;
+  RegisterClassA(&wc);
+
+  s.spec = &spec;
+  s.windowThread = GetCurrentThreadId();
+  RECT frame = {0, 0, spec.width, spec.height};
+  s.window = CreateWindowExA(0, kWindowClass, spec.title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
+                                                              WS_CLIPCHILDREN,
+                             spec.left, spec.top, frame.right, frame.bottom, nullptr, nullptr, wc.hInstance, nullptr);
+  if (!s.window) return false;
+  for (size_t i = 0; i < spec.controlCount; ++i) {
+    HWND hwnd = CreateControl(s.window, spec.controls[i], static_cast<int>(i + 1));
+    if (!hwnd) return false;
+    s.controls.push_back(Control{&spec.controls[i], hwnd});
+  }
+  ShowWindow(s.window, SW_SHOW);
+  UpdateWindow(s.window);
+  RaiseEvent(0, 0, {});
+  return true;
+}
+
+int RunMessageLoop() {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (State().window && IsDialogMessageA(State().window, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
+
+HWND StartWindow() { return State().window; }
+
+std::string ReadTextProperty(uint32_t windowFormId, uint32_t controlFormId, int number) {
+  std::string text;
+  const Control* c = FindControl(windowFormId, controlFormId);
+  if (c && number == kPropertyText) OnWindowThread([&] { text = WindowText(c->hwnd); });
+  return text;
+}
+
+int32_t ReadIntProperty(uint32_t windowFormId, uint32_t controlFormId, int number) {
+  int32_t value = 0;
+  const Control* c = FindControl(windowFormId, controlFormId);
+  if (!c) return 0;
+  OnWindowThread([&] {
+    if (number == kPropertyDisabled) value = IsWindowEnabled(c->hwnd) ? 0 : 1;
+    if (number == kPropertyPosition) value = static_cast<int32_t>(SendMessageA(c->hwnd, PBM_GETPOS, 0, 0));
+  });
+  return value;
+}
+
+void WriteTextProperty(uint32_t windowFormId, uint32_t controlFormId, int number, const std::string& text) {
+  const Control* c = FindControl(windowFormId, controlFormId);
+  if (c && number == kPropertyText) OnWindowThread([&] { SetWindowTextA(c->hwnd, text.c_str()); });
+}
+
+void WriteIntProperty(uint32_t windowFormId, uint32_t controlFormId, int number, int32_t value) {
+  const Control* c = FindControl(windowFormId, controlFormId);
+  if (!c) return;
+  OnWindowThread([&] {
+    if (number == kPropertyDisabled) EnableWindow(c->hwnd, value == 0);
+    if (number == kPropertyPosition) SendMessageA(c->hwnd, PBM_SETPOS, value, 0);
+  });
+}
+
+void RegisterCleanup(void (*routine)()) { State().cleanup = routine; }
+
+void EndProcess(int exitCode) {
+  void (*routine)() = State().cleanup;
+  State().cleanup = nullptr;
+  if (routine) routine();
+  ExitProcess(static_cast<UINT>(exitCode));
+}
+
+}  // namespace program_host

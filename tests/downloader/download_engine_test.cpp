@@ -1,0 +1,109 @@
+// The download engine against nginx on loopback: every byte lands once and in place, and the
+// requests are exactly the ranges of the split.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/download_engine.h"
+#include "engine/part_table.h"
+#include "file_utils.h"
+#include "recording_surface.h"
+#include "test_files.h"
+
+namespace {
+
+const char kSavePath[] = "D:\\下载测试\\Orvane安全.zip";
+const char kSaveDir[] = "D:\\下载测试\\";
+
+class DownloadEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Env("TEST_HTTP_PORT").empty()) << "nginx is not running";
+    EnsureDirectoryTree(kSaveDir);
+    DeleteFileA(kSavePath);
+    surface.savePathBox = kSavePath;
+  }
+  void TearDown() override { RemoveServedFixtures(); }
+  void Run(const std::string& url) { engine.RunDownload(url, kSavePath); }
+
+  RecordingSurface surface;
+  DownloadEngine engine{ProcessDownloadContext(), surface};
+};
+
+// The Range headers a download of `total` bytes must send: the probe, then each part's
+// sub-requests of at most 1048577 bytes.
+std::vector<std::string> ExpectedRanges(int64_t total) {
+  std::vector<std::string> ranges{"bytes=0-0"};
+  PartTable table;
+  table.Rebuild(16);
+  for (int n = 1, made = table.Split(total); n <= made; ++n) {
+    for (int64_t s = table[n].start; s <= table[n].end; s += 1048577) {
+      ranges.push_back("bytes=" + std::to_string(s) + "-" + std::to_string(std::min(s + 1048576, table[n].end)));
+    }
+  }
+  std::sort(ranges.begin(), ranges.end());
+  return ranges;
+}
+
+TEST_F(DownloadEngineTest, DownloadsFilesOfEverySizeByteForByte) {
+  const int64_t sizes[] = {1, 15, 16, 255, 256, 1000, 16777232, 200 * 1048576 + 4321};
+  for (int64_t size : sizes) {
+    SCOPED_TRACE(size);
+    const std::string urlPath = ServeFixture("engine-" + std::to_string(size) + ".bin", size);
+    surface.labels.clear();
+    Run(NginxUrl(urlPath));
+    EXPECT_EQ(CompareWithFixture(kSavePath, size), "");
+    ASSERT_FALSE(surface.labels.empty());
+    EXPECT_EQ(surface.labels.back(), "下载完成！");
+    EXPECT_EQ(surface.bar, 100);
+    EXPECT_TRUE(surface.messages.empty());
+    EXPECT_FALSE(DirectoryExists(DownloadEngine::kTempRoot));
+    std::vector<std::string> logged = LoggedRanges(urlPath);
+    std::sort(logged.begin(), logged.end());
+    EXPECT_EQ(logged, ExpectedRanges(size));
+  }
+  ASSERT_EQ(surface.revealed.size(), std::size(sizes));
+  EXPECT_EQ(surface.revealed.back(), kSavePath);
+}
+
+TEST_F(DownloadEngineTest, ProgressStartsAtZeroAndCountsEveryByteOnce) {
+  const int64_t size = 3 * 1048576;
+  Run(NginxUrl(ServeFixture("engine-progress.bin", size)));
+  ASSERT_GE(surface.labels.size(), 4u);
+  EXPECT_EQ(surface.labels.front(), "- 正在下载:0MB/3MB  进度:0%");
+  EXPECT_EQ(surface.labels[surface.labels.size() - 3], "- 正在下载:3MB/3MB  进度:100%");
+  EXPECT_EQ(surface.labels[surface.labels.size() - 2], "下载完毕，开始整合文件");
+  EXPECT_TRUE(std::is_sorted(surface.barHistory.begin(), surface.barHistory.end()));
+}
+
+TEST_F(DownloadEngineTest, LeftoversOfAnInterruptedRunAreNeverMerged) {
+  // An earlier run of a larger file left part files and a resume file behind.
+  EnsureDirectoryTree(std::string(DownloadEngine::kTempRoot) + "12\\");
+  for (int n = 1; n <= 16; ++n) {
+    WriteWholeFileForTest(std::string(DownloadEngine::kTempRoot) + std::to_string(n) + ".temp", "stale");
+  }
+  WriteWholeFileForTest(std::string(DownloadEngine::kTempRoot) + "12\\retry.ini", "[retry]\r\nstart=0\r\n");
+  Run(NginxUrl(ServeFixture("engine-after-leftovers.bin", 100)));
+  EXPECT_EQ(CompareWithFixture(kSavePath, 100), "");
+  EXPECT_TRUE(surface.messages.empty());
+}
+
+TEST_F(DownloadEngineTest, AnUnreachableServerGivesTheSizeMessageAndLeavesTheSavePath) {
+  WriteWholeFileForTest(kSavePath, "keep me");
+  Run("http://127.0.0.1:1/nothing.bin");
+  ASSERT_EQ(surface.messages.size(), 1u);
+  EXPECT_EQ(surface.messages[0].text, "无法得到下载文件大小，取消下载");
+  EXPECT_EQ(surface.messages[0].title, "错误");
+  EXPECT_TRUE(surface.labels.empty());
+  EXPECT_EQ(surface.bar, -1);
+  EXPECT_EQ(ReadWholeFileForTest(kSavePath), "keep me");
+}
+
+TEST_F(DownloadEngineTest, AMissingFileGivesTheSizeMessage) {
+  Run(NginxUrl("/no-such-file.bin"));
+  ASSERT_EQ(surface.messages.size(), 1u);
+  EXPECT_EQ(surface.messages[0].text, "无法得到下载文件大小，取消下载");
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The downloader program in a child process, on its real window: the update page's title forms the
+// release link, the button downloads the archive, the retry question is answered in its box, and
+// closing the window during a download ends the process with exit code 0.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "file_utils.h"
+#include "support/child_process.h"
+#include "test_files.h"
+
+namespace {
+
+// Control ids the host gives the form's controls, in the form's order.
+constexpr int kLinkBox = 3;
+constexpr int kSavePathBox = 5;
+constexpr int kDownloadButton = 6;
+constexpr int kProgressLabel = 7;
+constexpr int kProgressBar = 8;
+
+const char kArchive[] = "D:\\Orvane安全.zip";
+const char kTempRoot[] = "D:\\01-Download\\pxDownload\\";
+const char kRetryQuestion[] = "部分数据下载失败，是否重试？选择【否】将删除已下载数据";
+
+std::string WwwPath(const std::string& relative) { return WinePath(Env("TEST_WWW_DIR") + "/" + relative); }
+
+void ServeUpdatePage(const char* title) {
+  EnsureDirectoryTree(WwwPath("Orvane安全/Dev/"));
+  WriteWholeFileForTest(WwwPath("Orvane安全/Dev/Update.html"),
+                        std::string("<html><head><title>") + title + "</title></head><body>release</body></html>");
+}
+
+// Serves a fixture as the archive of `version` under the release prefix; returns its length.
+int64_t ServeArchive(const std::string& version, int64_t size) {
+  const std::string dir = WwwPath("orvane/releases/download/v" + version + "/");
+  EnsureDirectoryTree(dir);
+  const std::string served = ServeFixture("archive.bin", size);
+  MoveFileExA(WwwPath(served.substr(1)).c_str(), (dir + "orvane.security.zip").c_str(), MOVEFILE_REPLACE_EXISTING);
+  return size;
+}
+
+std::string ReleaseLink(const std::string& version) {
+  return "http://127.0.0.1:" + Env("DOWNLOADER_TEST_PORT") + "/orvane/releases/download/v" + version +
+         "/orvane.security.zip";
+}
+
+// GetWindowText does not ask a window of another process; WM_GETTEXT does.
+std::string Text(HWND window) {
+  char text[1024] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &copied);
+  return text;
+}
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20)) {
+    if (done()) return true;
+  }
+  return done();
+}
+
+// The downloader built with its settings on the test's loopback release site, run beside the tests.
+class DownloaderWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Env("DOWNLOADER_TEST_PORT").empty()) << "the release site is not served";
+    DeleteFileA(kArchive);
+    DeleteDirectoryTree(kTempRoot);
+  }
+  void TearDown() override {
+    if (window) PostMessageA(window, WM_CLOSE, 0, 0);
+    if (child.joinable()) child.join();
+    RemoveServedFixtures();
+    DeleteDirectoryTree(WwwPath("orvane/"));
+  }
+
+  void Start(std::vector<int> answers) {
+    test_support::ChildOptions options;
+    options.executable = test_support::ThisExecutableDirectory() + "\\downloader_loopback.exe";
+    options.workingDirectory = test_support::ThisExecutableDirectory();
+    options.answers = std::move(answers);
+    options.timeoutMs = 120000;
+    child = std::thread([this, options] {
+      result = test_support::RunChild(options);
+      ended = true;
+    });
+    ASSERT_TRUE(WaitFor([this] { return (window = FindWindowA(nullptr, "Orvane安全下载器")) != nullptr; }, 20000));
+  }
+  HWND Control(int id) const { return GetDlgItem(window, id); }
+  std::string Label() const { return Text(Control(kProgressLabel)); }
+  bool ButtonEnabled() const { return IsWindowEnabled(Control(kDownloadButton)) != 0; }
+  int Bar() const { return static_cast<int>(SendMessageA(Control(kProgressBar), PBM_GETPOS, 0, 0)); }
+  bool WaitForLink(const std::string& version) {
+    return WaitFor([&] { return Text(Control(kLinkBox)) == ReleaseLink(version); }, 20000);
+  }
+  void Click() { PostMessageA(Control(kDownloadButton), BM_CLICK, 0, 0); }
+  // Waits for the child to end after its window was closed.
+  DWORD CloseAndWait() {
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    window = nullptr;
+    child.join();
+    return result.exitCode;
+  }
+
+  HWND window = nullptr;
+  std::thread child;
+  std::atomic<bool> ended{false};
+  test_support::ChildResult result;
+};
+
+TEST_F(DownloaderWindowTest, TheTitleFormsTheLinkAndTheButtonDownloadsTheArchive) {
+  ServeUpdatePage("3.2.1");
+  const int64_t size = ServeArchive("3.2.1", 48 * 1048576 + 77);
+  Start({IDOK});
+  ASSERT_TRUE(WaitForLink("3.2.1"));
+  EXPECT_TRUE(WaitFor([&] { return Label() == "- 准备就绪"; }, 5000));
+  EXPECT_TRUE(ButtonEnabled());
+  EXPECT_EQ(Text(Control(kSavePathBox)), kArchive);
+
+  Click();
+  bool sawProgress = false, sawDisabled = false;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::string label = Label();
+        if (label.rfind("- 正在下载:", 0) == 0) sawProgress = true;
+        if (!ButtonEnabled()) sawDisabled = true;
+        return label == "下载完成！";
+      },
+      60000));
+  EXPECT_TRUE(sawProgress);
+  EXPECT_TRUE(sawDisabled);
+  EXPECT_TRUE(WaitFor([&] { return ButtonEnabled(); }, 5000));
+  EXPECT_EQ(Bar(), 100);
+  EXPECT_EQ(CompareWithFixture(kArchive, size), "");
+  EXPECT_FALSE(DirectoryExists(kTempRoot));
+  EXPECT_EQ(CloseAndWait(), 0u);
+  EXPECT_TRUE(result.boxes.empty());
+}
+
+// A 404 page's title "404 Not Found" is no version: no link, and the button stays disabled.
+TEST_F(DownloaderWindowTest, APageWithoutAVersionTitleFormsNoLink) {
+  DeleteFileA(WwwPath("Orvane安全/Dev/Update.html").c_str());
+  Start({IDOK});
+  Sleep(1500);
+  EXPECT_EQ(Text(Control(kLinkBox)), "正在获取中...");
+  EXPECT_EQ(Label(), "- 正在获取链接...");
+  EXPECT_FALSE(ButtonEnabled());
+  EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+TEST_F(DownloaderWindowTest, TheRetryQuestionIsAnsweredInItsBox) {
+  const struct {
+    const char* path;
+    int answer;
+    const char* finalLabel;
+  } cases[] = {
+      {"/fail-once-at/6251", IDYES, "下载完成！"},
+      {"/fail-always-at/6251", IDNO, "下载失败"},
+  };
+  ServeUpdatePage("3.2.2");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.finalLabel);
+    const std::string served = ServeFixture("retry.bin", 100000);
+    Start({c.answer});
+    ASSERT_TRUE(WaitForLink("3.2.2"));
+    const std::string faultUrl = "http://127.0.0.1:" + Env("TEST_PART_FAULT_PORT") + c.path + served;
+    SendMessageA(Control(kLinkBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(faultUrl.c_str()));
+    Click();
+    EXPECT_TRUE(WaitFor([&] { return Label() == c.finalLabel; }, 30000));
+    EXPECT_EQ(CloseAndWait(), 0u);
+    ASSERT_EQ(result.boxes.size(), 1u);
+    EXPECT_EQ(result.boxes[0].title, "警告");
+    EXPECT_EQ(result.boxes[0].text, kRetryQuestion);
+    if (c.answer == IDYES) EXPECT_EQ(CompareWithFixture(kArchive, 100000), "");
+    if (c.answer == IDNO) EXPECT_FALSE(DirectoryExists(kTempRoot));
+  }
+}
+
+TEST_F(DownloaderWindowTest, ClosingTheWindowDuringADownloadEndsTheProcessWithExitCode0) {
+  ServeUpdatePage("3.2.3");
+  ServeArchive("3.2.3", 200 * 1048576);
+  Start({IDOK});
+  ASSERT_TRUE(WaitForLink("3.2.3"));
+  Click();
+  ASSERT_TRUE(WaitFor([&] { return Bar() > 0; }, 30000));
+  EXPECT_EQ(CloseAndWait(), 0u);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_TRUE(result.boxes.empty());
+  EXPECT_TRUE(DirectoryExists(kTempRoot));  // an interrupted run leaves its temporary tree
+}
+
+}  // namespace
