@@ -15,12 +15,13 @@ namespace {
 std::vector<std::string> seen;
 std::vector<void*> finishFrames;
 const uintptr_t kParam = 0xC0FFEE01;
+int navigationAnswer = 0x7FFFFF01;  // read by its low byte: go ahead
 
 std::string P(void* param) { return (uintptr_t)param == kParam ? "param" : "wrong param"; }
 
 int __stdcall Navigation(wkeWebView view, void* param, wkeNavigationType type, wkeString url) {
   seen.push_back("navigation " + P(param) + " " + std::to_string((int)type) + " " + Text(url));
-  return 0x7FFFFF01;  // read by its low byte: go ahead
+  return navigationAnswer;
 }
 
 void __stdcall Console(wkeWebView view, void* param, wkeConsoleLevel level, wkeString message, wkeString source,
@@ -73,6 +74,12 @@ TEST(Forwarders, EngineCallbacksReachStdcallSubroutinesWithEveryArgumentInPlace)
                                 "finish param 0 []", "paint param dc 0 0 64 32"));
   ASSERT_EQ(finishFrames.size(), 2u);
   EXPECT_EQ(finishFrames[0], finishFrames[1]) << "each call left the stack as it found it";
+
+  seen.clear();
+  navigationAnswer = 0x00000100;  // low byte 0: cancel
+  wkeLoadHtmlWithBaseUrl(v, "<title>Not shown</title>", "http://cancelled.example/");
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_THAT(seen, ElementsAre("navigation param 5 http://cancelled.example/"));
 
   seen.clear();
   wkeSetCookie(v, "http://forward.example/", "k=v; secure; httponly");

@@ -65,6 +65,28 @@ TEST_F(ViewStateTest, BoolAnswersCarryJunkInTheUpperBytesWhenSwitched) {
   EXPECT_FALSE(wkeIsLoading(view.get()));
 }
 
+TEST_F(ViewStateTest, InitialiseAndFinaliseSetTheFlag) {
+  wkeInitialize();
+  EXPECT_TRUE(wkeIsInitialize());
+  wkeFinalize();
+  EXPECT_FALSE(wkeIsInitialize());
+  wkeSettings settings = {};
+  settings.mask = 4;
+  wkeInitializeEx(&settings);
+  EXPECT_TRUE(wkeIsInitialize());
+}
+
+TEST_F(ViewStateTest, BoolArgumentIsReadFromItsLowByteOnly) {
+  typedef void(__cdecl * RawFlagSetter)(wkeWebView, uint32_t);
+  auto setMouse = reinterpret_cast<RawFlagSetter>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"node.dll"), "wkeSetMouseEnabled")));
+  TestView view;
+  setMouse(view.get(), 0xFFFFFF00u);
+  EXPECT_STREQ(standin_view_setting(view.get(), "wkeSetMouseEnabled"), "0");
+  setMouse(view.get(), 0x00000101u);
+  EXPECT_STREQ(standin_view_setting(view.get(), "wkeSetMouseEnabled"), "1");
+}
+
 TEST_F(ViewStateTest, SettersAreRecordedAsGiven) {
   TestView view;
   wkeWebView v = view.get();

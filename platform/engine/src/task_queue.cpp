@@ -31,6 +31,14 @@ HINSTANCE ThisModule() {
 HWND ThreadTaskWindow() {
   static thread_local HWND window = nullptr;
   if (window && IsWindow(window)) return window;
+  // Windows and fetch threads run this module's code: once it has made one, it
+  // stays loaded until the process ends, whoever frees it.
+  static const bool pinned = [] {
+    HMODULE module = nullptr;
+    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                              reinterpret_cast<LPCWSTR>(&TaskWindowProc), &module) != 0;
+  }();
+  (void)pinned;
   WNDCLASSW wc = {};
   wc.lpfnWndProc = TaskWindowProc;
   wc.hInstance = ThisModule();

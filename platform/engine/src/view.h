@@ -25,6 +25,9 @@ struct CallbackSlot {
   void* param = nullptr;
 };
 
+// Every callback a view can register. Create-view, download, mouse-over-URL and
+// media-load are kept but never raised: the stand-in opens no windows, downloads
+// nothing, has no pointer over links and plays no media.
 struct ViewCallbacks {
   CallbackSlot<wkeTitleChangedCallback> titleChanged;
   CallbackSlot<wkeURLChangedCallback> urlChanged;
