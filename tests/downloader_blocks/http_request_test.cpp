@@ -306,6 +306,19 @@ TEST_F(HttpRequestLive, ReturnsWhatAFaultyServerSends) {
   }
 }
 
+TEST_F(HttpRequestLive, ARefusedConnectionGivesAnEmptyBodyAndStatusZero) {
+  HttpRequestOptions o;
+  int status = -1;
+  std::string headers = "stale";
+  o.status = &status;
+  o.responseHeaders = &headers;
+  ULONGLONG start = GetTickCount64();
+  EXPECT_TRUE(HttpRequest("http://127.0.0.1:1/nothing", o).empty());
+  EXPECT_LT(GetTickCount64() - start, 5000u);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(headers, "");
+}
+
 TEST_F(HttpRequestLive, LeavesTheCallersComApartmentAlone) {
   // The caller's thread already has a multithreaded apartment: this call's CoInitialize fails, so
   // it must not uninitialise what the caller set up.
