@@ -1,0 +1,229 @@
+// EngineView on its own, on a real window with the stand-in engine: attaching and
+// destroying, the maximised rectangle, the screenshot, "W" arguments, flags and
+// the callbacks it keeps under the view's keys.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "browserbox/byte_set.h"
+#include "browserbox/engine_view.h"
+#include "standin_probe.h"
+
+extern "C" {
+__declspec(dllimport) void* __cdecl wkeGetUserKeyValue(wkeWebView view, const char* key);
+__declspec(dllimport) wkeWebUrlRequestPtr __cdecl wkeNetCreateWebUrlRequest(const char* url, const char* method,
+                                                                            const char* mime);
+}
+
+namespace {
+
+LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class EngineViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    standin_reset();
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = PlainWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"EngineViewTestWindow";
+    RegisterClassW(&windowClass);
+    window_ = CreateWindowExW(0, L"EngineViewTestWindow", L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(view_.AttachView(window_));
+    standin_clear_log();
+  }
+  void TearDown() override {
+    view_.DestroyView();
+    DestroyWindow(window_);
+  }
+
+  std::string Log() const { return standin_log(); }
+  std::string Name() const { return "v" + std::to_string(standin_view_serial(view_.GetViewHandle())); }
+
+  HWND window_ = nullptr;
+  EngineView view_;
+};
+
+TEST_F(EngineViewTest, AttachSubclassesTheWindowAndDestroyGivesItBack) {
+  EXPECT_EQ(GetPropA(window_, kEngineViewProperty), &view_);
+  EXPECT_NE(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window_, GWLP_WNDPROC)), PlainWindowProc);
+  // The library's keys share the store that programs read.
+  EXPECT_EQ(view_.GetUserKeyValue("kvhWnd"), reinterpret_cast<intptr_t>(window_));
+  EXPECT_FALSE(view_.AttachView(window_));  // one view per wrapper
+
+  view_.DestroyView();
+  EXPECT_EQ(view_.GetViewHandle(), nullptr);
+  EXPECT_EQ(GetPropA(window_, kEngineViewProperty), nullptr);
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window_, GWLP_WNDPROC)), PlainWindowProc);
+  EXPECT_EQ(standin_live_view_count(), 0);
+  standin_clear_log();
+  view_.DestroyView();
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(EngineViewTest, AttachFailsWithoutAWindowOrAView) {
+  EngineView other;
+  EXPECT_FALSE(other.AttachView(reinterpret_cast<HWND>(0x1234)));
+  standin_set_create_fails(1);
+  EXPECT_FALSE(other.AttachView(window_));
+  standin_set_create_fails(0);
+  EXPECT_EQ(other.GetViewHandle(), nullptr);
+}
+
+TEST_F(EngineViewTest, TransparentViewMakesTheWindowLayered) {
+  view_.DestroyView();
+  ASSERT_TRUE(view_.AttachView(window_, true));
+  EXPECT_TRUE(GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_LAYERED);
+}
+
+TEST_F(EngineViewTest, MaxRectFillsOnlyTheMaximisedPositionAndSize) {
+  MINMAXINFO info = {};
+  info.ptMaxTrackSize = {1111, 2222};
+  EXPECT_EQ(view_.ApplyMaxRect(window_, &info), 1);  // nothing set yet
+
+  view_.SetMaxRect(10, 20, 300, 400);
+  view_.SetMaxTrackSize(50, 60);
+  view_.SetMinTrackSize(5, 6);
+  info = {};
+  info.ptMaxTrackSize = {1111, 2222};
+  info.ptMinTrackSize = {7, 8};
+  EXPECT_EQ(SendMessageW(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(info.ptMaxPosition.x, 10);
+  EXPECT_EQ(info.ptMaxPosition.y, 20);
+  EXPECT_EQ(info.ptMaxSize.x, 300);
+  EXPECT_EQ(info.ptMaxSize.y, 400);
+  // The track sizes are kept but limit nothing.
+  EXPECT_EQ(info.ptMaxTrackSize.x, 1111);
+  EXPECT_EQ(info.ptMinTrackSize.y, 8);
+}
+
+struct BitmapHeader {
+  char type[2];
+  uint32_t fileSize;
+  uint32_t reserved;
+  uint32_t pixelOffset;
+  uint32_t infoSize;
+  int32_t width, height;
+  uint16_t planes, bits;
+  uint32_t compression, imageSize;
+  int32_t xResolution, yResolution;
+} __attribute__((packed));
+
+TEST_F(EngineViewTest, CapturePageBitmapIsABmpFileOfTheWholePage) {
+  view_.LoadHtml("<html><body>page</body></html>");
+  standin_pump_until_idle(5000);
+  standin_set_content_size(view_.GetViewHandle(), 100, 50);
+  standin_clear_log();
+
+  OwnedBytes file = view_.CapturePageBitmap();
+  ASSERT_EQ(ByteSetLength(file.get()), 20054);
+  BitmapHeader header;
+  std::memcpy(&header, ByteSetData(file.get()), sizeof header);
+  EXPECT_EQ(std::string(header.type, 2), "BM");
+  EXPECT_EQ(header.fileSize, 20054u);
+  EXPECT_EQ(header.pixelOffset, 54u);
+  EXPECT_EQ(header.infoSize, 40u);
+  EXPECT_EQ(header.width, 100);
+  EXPECT_EQ(header.height, -50);
+  EXPECT_EQ(header.planes, 1);
+  EXPECT_EQ(header.bits, 32);
+  EXPECT_EQ(header.imageSize, 20000u);
+  EXPECT_EQ(header.xResolution, 3780);
+
+  // Drawn at the content size, then the view's own size and the page's overflow again.
+  std::string log = Log();
+  size_t hidden = log.find("wkeRunJS(" + Name() + ", document.body.style.overflow='hidden')");
+  size_t atContent = log.find("wkeResize(" + Name() + ", 100, 50)");
+  size_t painted = log.find("wkePaint(" + Name() + ", buffer, 0)");
+  size_t restored = log.find("wkeResize(" + Name() + ", 800, 600)");
+  size_t visible = log.find("wkeRunJS(" + Name() + ", document.body.style.overflow='visible')");
+  EXPECT_LT(hidden, atContent);
+  EXPECT_LT(atContent, painted);
+  EXPECT_LT(painted, restored);
+  EXPECT_LT(restored, visible);
+  EXPECT_NE(visible, std::string::npos) << log;
+
+  EngineView none;
+  EXPECT_EQ(ByteSetLength(none.CapturePageBitmap().get()), 0);
+}
+
+// UTF-16 units of `text` and its terminator in a byte set.
+OwnedBytes WideBytes(const wchar_t* text) {
+  return NewByteSet(text, static_cast<int32_t>((wcslen(text) + 1) * 2));
+}
+
+TEST_F(EngineViewTest, WideArgumentsReachTheEngineAsTerminatedText) {
+  view_.LoadW(WideBytes(L"http://127.0.0.1/terminated").get());
+  // Units beyond the byte set's length are not the program's text.
+  OwnedBytes spill = WideBytes(L"http://127.0.0.1/bareXYZ");
+  spill->length = static_cast<int32_t>(wcslen(L"http://127.0.0.1/bare") * 2);
+  view_.LoadW(spill.get());
+  view_.LoadW(nullptr);
+  std::string log = Log();
+  EXPECT_NE(log.find("wkeLoadW(" + Name() + ", http://127.0.0.1/terminated)"), std::string::npos) << log;
+  EXPECT_NE(log.find("wkeLoadW(" + Name() + ", http://127.0.0.1/bare)"), std::string::npos) << log;
+  EXPECT_NE(log.find("wkeLoadW(" + Name() + ", )"), std::string::npos) << log;
+}
+
+TEST_F(EngineViewTest, EmptyPostDataIsANullAddress) {
+  view_.PostUrl("http://127.0.0.1/post", nullptr);
+  view_.PostUrl("http://127.0.0.1/post", NewByteSet("a=1", 3).get());
+  std::string log = Log();
+  EXPECT_NE(log.find("wkePostURLW(" + Name() + ", http://127.0.0.1/post, null, 0)"), std::string::npos) << log;
+  EXPECT_NE(log.find("wkePostURLW(" + Name() + ", http://127.0.0.1/post, data, 3)"), std::string::npos) << log;
+}
+
+TEST_F(EngineViewTest, FlagsReachTheEngineAsOneOrZero) {
+  view_.SetMouseEnabled(true);
+  EXPECT_STREQ(standin_view_setting(view_.GetViewHandle(), "wkeSetMouseEnabled"), "1");
+  view_.SetMouseEnabled(false);
+  EXPECT_STREQ(standin_view_setting(view_.GetViewHandle(), "wkeSetMouseEnabled"), "0");
+}
+
+int g_lastAlert = 0;
+void __stdcall FirstAlert(wkeWebView, void*, wkeString) { g_lastAlert = 1; }
+void __stdcall SecondAlert(wkeWebView, void*, wkeString) { g_lastAlert = 2; }
+using AlertForwarder = void(__cdecl*)(wkeWebView, void*, wkeString);
+
+TEST_F(EngineViewTest, SettingACallbackAgainReplacesItsForwarder) {
+  view_.OnAlertBox(reinterpret_cast<const void*>(FirstAlert));
+  view_.OnAlertBox(reinterpret_cast<const void*>(SecondAlert));
+  auto forwarder = reinterpret_cast<AlertForwarder>(wkeGetUserKeyValue(view_.GetViewHandle(), "kvOnAlertBox"));
+  ASSERT_NE(forwarder, nullptr);
+  forwarder(view_.GetViewHandle(), nullptr, nullptr);
+  EXPECT_EQ(g_lastAlert, 2);
+
+  // Address 0 registers no forwarder and clears the key.
+  view_.OnAlertBox(nullptr);
+  EXPECT_EQ(wkeGetUserKeyValue(view_.GetViewHandle(), "kvOnAlertBox"), nullptr);
+  EXPECT_NE(Log().find("wkeOnAlertBox(" + Name() + ", null)"), std::string::npos) << Log();
+}
+
+int g_finished = 0;
+void __stdcall RequestFinished(wkeWebView, void*, wkeWebUrlRequestPtr, uint32_t, uint32_t) { ++g_finished; }
+
+TEST_F(EngineViewTest, UrlRequestCallsTheGivenSubroutinesOnly) {
+  const char* port = std::getenv("TEST_HTTP_PORT");
+  const char* root = std::getenv("TEST_WWW_DIR");
+  if (!port || !root) GTEST_SKIP() << "the loopback web server is not running";
+  std::string directory = std::string("Z:") + root + "/browserbox";
+  CreateDirectoryA(directory.c_str(), nullptr);
+  std::ofstream(directory + "/request.txt", std::ios::binary) << "requested";
+  std::string url = std::string("http://127.0.0.1:") + port + "/browserbox/request.txt";
+  wkeWebUrlRequestPtr request = wkeNetCreateWebUrlRequest(url.c_str(), "GET", "");
+  g_finished = 0;
+  EXPECT_EQ(view_.NetStartUrlRequest(request, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     reinterpret_cast<const void*>(RequestFinished)),
+            1);
+  standin_pump_until_idle(10000);
+  EXPECT_EQ(g_finished, 1);
+}
+
+}  // namespace
