@@ -32,6 +32,9 @@ constexpr ShareRow kShareModes[] = {
     {4, 0},
 };
 
+// Operations change the record where it lives, while they hold its slot's lock: a nested operation on
+// the same handle (the size change inside a write) then leaves no stale copy that would unmap or close
+// a view or mapping a second time.
 MappedFile* RecordOf(uintptr_t value) { return reinterpret_cast<MappedFile*>(value); }
 
 }  // namespace
@@ -84,8 +87,6 @@ uint32_t MappedFileModule::Open(const std::string& path, int accessMode, int sha
   return registered;
 }
 
-// Each operation works on the record in its slot while it holds the slot's lock, so a nested
-// operation on the same handle (a size change inside a write) leaves nothing stale behind it.
 bool MappedFileModule::SyncMappedFile(MappedFile& file) {
   LARGE_INTEGER length;
   if (!GetFileSizeEx(file.file, &length)) return false;
@@ -183,8 +184,9 @@ void MappedFileModule::Close(uint32_t handle) {
 }
 
 MappedFileModule& ProcessMappedFiles() {
-  static MappedFileModule module;
-  return module;
+  // Never destroyed: a worker still inside a write when the process ends must find the tables intact.
+  static MappedFileModule* module = new MappedFileModule;
+  return *module;
 }
 
 uint32_t MappedFileOpen(const std::string& path, int accessMode, int shareMode, DWORD flags) {

@@ -62,7 +62,8 @@ class MappedFileModule {
   HandleTable handles_;
 };
 
-// The program's one module, made on first use; the download engine writes its files through it.
+// The program's one module, made on first use and kept until the process ends; the download engine
+// writes its files through it.
 MappedFileModule& ProcessMappedFiles();
 uint32_t MappedFileOpen(const std::string& path, int accessMode = MappedFileModule::kReadWriteExisting,
                         int shareMode = 1, DWORD flags = 0);
