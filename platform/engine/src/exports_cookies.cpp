@@ -1,6 +1,5 @@
 // Cookies of a view: the jar, the getters, the visitor, the enable flag, the
 // cookie commands and the storage paths (recorded).
-#include <ctime>
 
 #include "call_log.h"
 #include "exports.h"

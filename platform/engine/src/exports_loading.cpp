@@ -1,8 +1,6 @@
 // Loading, the page's URL, title, source and state, history, painting and editing.
-#include <cstring>
 
 #include "call_log.h"
-#include "engine_state.h"
 #include "exports.h"
 #include "fetch.h"
 #include "loader.h"

@@ -4,7 +4,6 @@
 #include "call_log.h"
 #include "engine_state.h"
 #include "exports.h"
-#include "loader.h"
 #include "painting.h"
 #include "script_values.h"
 #include "text.h"

@@ -63,7 +63,7 @@ void RunPageScripts(const LoadPtr& load) {
   }
 }
 
-void Apply(const LoadPtr& load, const std::string& url, const Document& document) {
+void Apply(const LoadPtr& load, std::string url, const Document& document) {
   View* v = load->view;
   if (v->hasDocument && !RaiseWillReleaseScriptContext(v)) return End(load);
   if (!load->Current()) return End(load);
