@@ -148,8 +148,12 @@ TEST(RuntimeLibraryProbe, CommandNumbersCountFromOne) {
   entries[197] = reinterpret_cast<const void*>(0x1980);
   entries[198] = reinterpret_cast<const void*>(0x1990);
   LibraryInfo info = {};
+  info.commandCount = 200;
   info.commandEntries = entries;
   EXPECT_EQ(runtime_library_probe::GetRuntimeCommandAddress(&info, 198), reinterpret_cast<const void*>(0x1980));
+  info.commandCount = 197;  // a smaller library has no command 198
+  EXPECT_EQ(runtime_library_probe::GetRuntimeCommandAddress(&info, 198), nullptr);
+  EXPECT_EQ(runtime_library_probe::GetRuntimeCommandAddress(&info, 0), nullptr);
   EXPECT_EQ(runtime_library_probe::GetRuntimeCommandAddress(nullptr, 198), nullptr);
   EXPECT_EQ(runtime_library_probe::GetRuntimeCommand(nullptr, 198), nullptr);
 }

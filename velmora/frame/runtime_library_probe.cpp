@@ -21,8 +21,10 @@ const void* GetRuntimeCommand(FARPROC getNewInf, int32_t n) {
 
 const void* GetRuntimeCommandAddress(const void* libraryInfo, int32_t n) {
   if (!libraryInfo) return nullptr;
-  const void* const* entries = static_cast<const LibraryInfo*>(libraryInfo)->commandEntries;
-  return entries ? entries[n - 1] : nullptr;
+  const auto* info = static_cast<const LibraryInfo*>(libraryInfo);
+  // The record is another library's: read only inside its own table.
+  if (!info->commandEntries || n < 1 || n > info->commandCount) return nullptr;
+  return info->commandEntries[n - 1];
 }
 
 void CallRuntimeCommand(const void* entry, std::vector<ArgumentValue> arguments) {

@@ -16,7 +16,8 @@ namespace runtime_library_probe {
 HMODULE FindRuntimeLibraryModule();
 // Entry n (1-based) of the command entry table of the record that `getNewInf` returns.
 const void* GetRuntimeCommand(FARPROC getNewInf, int32_t n);
-// Entry n (1-based) of the command entry table (+108) of a library-information record.
+// Entry n (1-based) of the command entry table (+108) of a library-information
+// record; null when the record has no command n.
 const void* GetRuntimeCommandAddress(const void* libraryInfo, int32_t n);
 // Calls a command entry with an empty result record and the given arguments.
 void CallRuntimeCommand(const void* entry, std::vector<ArgumentValue> arguments);
