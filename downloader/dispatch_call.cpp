@@ -2,6 +2,8 @@
 
 #include <oleauto.h>
 
+#include <cstring>
+
 #include <vector>
 
 Variant::Variant(const std::wstring& text) {

@@ -1,5 +1,7 @@
 #include "mapped_file.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr DWORD kRandomAccessFlag = FILE_FLAG_RANDOM_ACCESS;      // bit 28
