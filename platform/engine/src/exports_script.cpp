@@ -134,7 +134,7 @@ ENGINE_EXPORT jsValue __cdecl jsArrayBuffer(jsExecState es, const char* buffer, 
 }
 
 // The program's block stays the program's; the engine calls its finalize callback
-// when jsGC finds the object unreachable, or when the engine is finalised.
+// when jsGC (or wkeGC) finds the object unreachable.
 ENGINE_EXPORT jsValue __cdecl jsObject(jsExecState es, jsData* data) {
   jsValue v = ObjectValue();
   Find(v)->data = data;

@@ -49,7 +49,6 @@ ENGINE_EXPORT void __cdecl wkeInitializeEx(const wkeSettings* settings) {
 
 ENGINE_EXPORT void __cdecl wkeFinalize() {
   Record("wkeFinalize()");
-  FinalizeAll();
   Engine().initialized = false;
 }
 

@@ -92,6 +92,12 @@ struct Ref {
   std::string name;
 };
 
+Ref ValueRef(jsValue value) {
+  Ref r;
+  r.value = value;
+  return r;
+}
+
 class Evaluator {
  public:
   Evaluator(ExecState* es, std::vector<Token> tokens) : es_(es), t_(std::move(tokens)) {}
@@ -172,7 +178,7 @@ class Evaluator {
     } else {
       Throw(es_, ErrorValue(L"SyntaxError", L"Invalid left-hand side in assignment"));
     }
-    return Ref{Ref::kValue, value};
+    return ValueRef(value);
   }
 
   Ref Additive() {
@@ -184,9 +190,9 @@ class Evaluator {
       jsValue b = Get(Multiplicative());
       if (Failed()) break;
       if (plus && (KindOf(a) == ValueKind::kString || KindOf(b) == ValueKind::kString))
-        left = Ref{Ref::kValue, StringValue(ToText(a) + ToText(b))};
+        left = ValueRef(StringValue(ToText(a) + ToText(b)));
       else
-        left = Ref{Ref::kValue, DoubleValue(plus ? ToNumber(a) + ToNumber(b) : ToNumber(a) - ToNumber(b))};
+        left = ValueRef(DoubleValue(plus ? ToNumber(a) + ToNumber(b) : ToNumber(a) - ToNumber(b)));
     }
     return left;
   }
@@ -199,7 +205,7 @@ class Evaluator {
       double a = ToNumber(Get(left));
       double b = ToNumber(Get(Unary()));
       if (Failed()) break;
-      left = Ref{Ref::kValue, DoubleValue(times ? a * b : a / b)};
+      left = ValueRef(DoubleValue(times ? a * b : a / b));
     }
     return left;
   }
@@ -209,11 +215,11 @@ class Evaluator {
       bool minus = IsPunct(L"-");
       pos_++;
       double d = ToNumber(Get(Unary()));
-      return Ref{Ref::kValue, DoubleValue(minus ? -d : d)};
+      return ValueRef(DoubleValue(minus ? -d : d));
     }
     if (IsPunct(L"!")) {
       pos_++;
-      return Ref{Ref::kValue, BoolValue(!ToBoolean(Get(Unary())))};
+      return ValueRef(BoolValue(!ToBoolean(Get(Unary()))));
     }
     if (IsName(L"typeof")) {
       pos_++;
@@ -226,9 +232,9 @@ class Evaluator {
           es_->throwing = false;
           v = UndefinedValue();
         }
-        return Ref{Ref::kValue, StringValue(kNames[TypeOf(v)])};
+        return ValueRef(StringValue(kNames[TypeOf(v)]));
       }
-      return Ref{Ref::kValue, StringValue(kNames[TypeOf(Get(operand))])};
+      return ValueRef(StringValue(kNames[TypeOf(Get(operand))]));
     }
     if (IsName(L"new")) pos_++;  // constructors here are plain calls
     return Postfix();
@@ -262,7 +268,7 @@ class Evaluator {
           pos_++;
         }
         if (!Expect(L")")) break;
-        r = Ref{Ref::kValue, CallValue(es_, callee, self, args)};
+        r = ValueRef(CallValue(es_, callee, self, args));
       } else {
         break;
       }
@@ -274,26 +280,26 @@ class Evaluator {
     const Token& t = t_[pos_];
     if (t.kind == Token::kNumber) {
       pos_++;
-      return Ref{Ref::kValue, DoubleValue(t.number)};
+      return ValueRef(DoubleValue(t.number));
     }
     if (t.kind == Token::kString) {
       pos_++;
-      return Ref{Ref::kValue, StringValue(t.text)};
+      return ValueRef(StringValue(t.text));
     }
     if (t.kind == Token::kName) {
       pos_++;
-      if (t.text == L"true") return Ref{Ref::kValue, BoolValue(true)};
-      if (t.text == L"false") return Ref{Ref::kValue, BoolValue(false)};
-      if (t.text == L"null") return Ref{Ref::kValue, NullValue()};
-      if (t.text == L"undefined") return Ref{Ref::kValue, UndefinedValue()};
-      if (t.text == L"this") return Ref{Ref::kValue, es_->global};
+      if (t.text == L"true") return ValueRef(BoolValue(true));
+      if (t.text == L"false") return ValueRef(BoolValue(false));
+      if (t.text == L"null") return ValueRef(NullValue());
+      if (t.text == L"undefined") return ValueRef(UndefinedValue());
+      if (t.text == L"this") return ValueRef(es_->global);
       return Ref{Ref::kGlobal, 0, 0, ToUtf8(t.text)};
     }
     if (IsPunct(L"(")) {
       pos_++;
       jsValue v = Expression();
       Expect(L")");
-      return Ref{Ref::kValue, v};
+      return ValueRef(v);
     }
     if (IsPunct(L"[")) {
       pos_++;
@@ -306,7 +312,7 @@ class Evaluator {
       }
       Expect(L"]");
       Find(array)->elements = elements;
-      return Ref{Ref::kValue, array};
+      return ValueRef(array);
     }
     if (IsPunct(L"{")) {
       pos_++;
@@ -326,7 +332,7 @@ class Evaluator {
         pos_++;
       }
       Expect(L"}");
-      return Ref{Ref::kValue, object};
+      return ValueRef(object);
     }
     SyntaxError();
     return Ref{};

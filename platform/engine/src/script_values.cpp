@@ -435,7 +435,3 @@ void CollectGarbage() {
   for (size_t i = 0; i < values.size(); i++)
     if (values[i].data && !reached.count(HandleAt(i))) Finalize(values[i]);
 }
-
-void FinalizeAll() {
-  for (Value& v : Values()) Finalize(v);
-}

@@ -96,6 +96,5 @@ void BindGetter(const std::string& name, wkeJsNativeFunction fn, void* param);
 void BindSetter(const std::string& name, wkeJsNativeFunction fn, void* param);
 
 // Finalizes every program-made object that no global object or binding reaches.
+// Nothing else finalizes: at the engine's end the program may itself be ending.
 void CollectGarbage();
-// Finalizes every program-made object (the engine is shutting down).
-void FinalizeAll();
