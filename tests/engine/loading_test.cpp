@@ -101,6 +101,22 @@ TEST_F(LoadingTest, EveryKindOfLoadDeliversItsDocument) {
   }
 }
 
+TEST_F(LoadingTest, PostGoesToTheServerAsAFormSubmission) {
+  std::string url = ServeFile("posted.html", "<title>Static</title>");
+  wkePostURLW(view.get(), Wide(url).c_str(), "q=1", 3);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(recorder.events.front(), "navigation 1 " + url);
+  // A static file does not take posts: the server answers 405, a failed load.
+  EXPECT_EQ(recorder.events.back(), "finish " + url + " 1 HTTP 405");
+  HANDLE log = CreateFileW(Wide("Z:" + Env("TEST_NGINX_ACCESS_LOG")).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  std::string text(GetFileSize(log, nullptr), '\0');
+  DWORD got = 0;
+  ReadFile(log, &text[0], (DWORD)text.size(), &got, nullptr);
+  CloseHandle(log);
+  EXPECT_THAT(text.substr(0, got), HasSubstr("\"POST /engine/posted.html HTTP/1.1\" 405"));
+}
+
 TEST_F(LoadingTest, NavigationAnsweredFalseEndsTheLoadSilently) {
   recorder.allowNavigation = false;
   wkeLoadHTMLW(view.get(), L"<title>Never shown</title>");
