@@ -50,8 +50,7 @@ int ParseExpires(const std::string& text) {
   return (int)(days * 86400 + h * 3600 + m * 60 + s);
 }
 
-}  // namespace
-
+// Host and path parts of an http(s) or file URL.
 std::string UrlHost(const std::string& url) {
   size_t scheme = url.find("://");
   if (scheme == std::string::npos) return std::string();
@@ -67,6 +66,8 @@ std::string UrlPath(const std::string& url) {
   size_t end = url.find_first_of("?#", start);
   return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
+
+}  // namespace
 
 void CookieJar::Store(const std::string& url, const std::string& line) {
   Cookie cookie;

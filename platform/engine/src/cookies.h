@@ -22,7 +22,3 @@ struct CookieJar {
   void ClearAll();
   void ClearSession();
 };
-
-// Host and path parts of an http(s) or file URL.
-std::string UrlHost(const std::string& url);
-std::string UrlPath(const std::string& url);

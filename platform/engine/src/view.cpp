@@ -44,6 +44,4 @@ void DestroyView(View* view) {
 
 int LiveViewCount() { return (int)Live().size(); }
 
-std::vector<View*> LiveViews() { return Live(); }
-
 void SetViewSetting(View* view, const char* key, const std::string& value) { view->settings[key] = value; }

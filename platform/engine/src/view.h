@@ -118,6 +118,5 @@ bool IsLive(View* view, int serial);
 View* CreateView();
 void DestroyView(View* view);
 int LiveViewCount();
-std::vector<View*> LiveViews();
 inline wkeWebView HandleOf(View* view) { return static_cast<wkeWebView>(view); }
 void SetViewSetting(View* view, const char* key, const std::string& value);
