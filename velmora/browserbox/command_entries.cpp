@@ -1,6 +1,11 @@
 #include "browserbox/command_entries.h"
 
+#include "browserbox/callback_commands.h"
+#include "browserbox/cookie_commands.h"
 #include "browserbox/loading_commands.h"
+#include "browserbox/page_commands.h"
+#include "browserbox/settings_commands.h"
+#include "browserbox/view_state_commands.h"
 #include "browserbox/website_commands.h"
 #include "browserbox/script_commands.h"
 
@@ -116,92 +121,92 @@ constexpr CommandEntry kEntries[] = {
   RunCommand<website::SetDebugConfig>,  // 103 WKE置调试配置
   RunCommand<website::SetString>,  // 104 WKE置文本
   RunCommand<website::SetStringW>,  // 105 WKE置文本W
-  CommandNotYetBuilt,  // 106 Cookie获取
-  CommandNotYetBuilt,  // 107 Cookie获取W
-  CommandNotYetBuilt,  // 108 Cookie可用
-  CommandNotYetBuilt,  // 109 Cookie设置
-  CommandNotYetBuilt,  // 110 Cookie是否可用
-  CommandNotYetBuilt,  // 111 Cookie置目录
-  CommandNotYetBuilt,  // 112 Cookie置目录W
-  CommandNotYetBuilt,  // 113 Cookie置全路径
-  CommandNotYetBuilt,  // 114 Cookie置全路径W
+  cookie_command::kGetCookie,  // 106 Cookie获取
+  cookie_command::kGetCookieW,  // 107 Cookie获取W
+  cookie_command::kSetCookieEnabled,  // 108 Cookie可用
+  cookie_command::kSetCookie,  // 109 Cookie设置
+  cookie_command::kIsCookieEnabled,  // 110 Cookie是否可用
+  cookie_command::kSetCookieJarPath,  // 111 Cookie置目录
+  cookie_command::kSetCookieJarPathW,  // 112 Cookie置目录W
+  cookie_command::kSetCookieJarFullPath,  // 113 Cookie置全路径
+  cookie_command::kSetCookieJarFullPathW,  // 114 Cookie置全路径W
   loading_command::kPostUrl,  // 115 PostURL
   loading_command::kPostUrlW,  // 116 PostURLW
-  CommandNotYetBuilt,  // 117 编辑撤销
-  CommandNotYetBuilt,  // 118 编辑复制
-  CommandNotYetBuilt,  // 119 编辑剪切
-  CommandNotYetBuilt,  // 120 编辑取消选择
-  CommandNotYetBuilt,  // 121 编辑全选
-  CommandNotYetBuilt,  // 122 编辑删除
-  CommandNotYetBuilt,  // 123 编辑粘贴
-  CommandNotYetBuilt,  // 124 编辑重做
-  CommandNotYetBuilt,  // 125 插入CSS
-  CommandNotYetBuilt,  // 126 访问所有COOKIE
+  page_command::kEditorUndo,  // 117 编辑撤销
+  page_command::kEditorCopy,  // 118 编辑复制
+  page_command::kEditorCut,  // 119 编辑剪切
+  page_command::kEditorUnSelect,  // 120 编辑取消选择
+  page_command::kEditorSelectAll,  // 121 编辑全选
+  page_command::kEditorDelete,  // 122 编辑删除
+  page_command::kEditorPaste,  // 123 编辑粘贴
+  page_command::kEditorRedo,  // 124 编辑重做
+  page_command::kInsertCss,  // 125 插入CSS
+  callback_command::kVisitAllCookie,  // 126 访问所有COOKIE
   loading_command::kGoBack,  // 127 后退
-  CommandNotYetBuilt,  // 128 唤醒
-  CommandNotYetBuilt,  // 129 获取焦点
-  CommandNotYetBuilt,  // 130 截图
-  CommandNotYetBuilt,  // 131 开始URL请求
-  CommandNotYetBuilt,  // 132 跨域检查
-  CommandNotYetBuilt,  // 133 垃圾回收
-  CommandNotYetBuilt,  // 134 启用Headless
-  CommandNotYetBuilt,  // 135 启用Npapi插件
-  CommandNotYetBuilt,  // 136 启用触摸
-  CommandNotYetBuilt,  // 137 启用导航到新窗口
-  CommandNotYetBuilt,  // 138 启用内存缓存
-  CommandNotYetBuilt,  // 139 启用鼠标
-  CommandNotYetBuilt,  // 140 启用拖拽
-  CommandNotYetBuilt,  // 141 启用拖拽到
+  view_state_command::kWake,  // 128 唤醒
+  view_state_command::kSetFocus,  // 129 获取焦点
+  page_command::kCapturePage,  // 130 截图
+  callback_command::kNetStartUrlRequest,  // 131 开始URL请求
+  settings_command::kSetCspCheckEnable,  // 132 跨域检查
+  settings_command::kGC,  // 133 垃圾回收
+  settings_command::kSetHeadlessEnabled,  // 134 启用Headless
+  settings_command::kSetNpapiPluginsEnabled,  // 135 启用Npapi插件
+  settings_command::kSetTouchEnabled,  // 136 启用触摸
+  settings_command::kSetNavigationToNewWindowEnable,  // 137 启用导航到新窗口
+  settings_command::kSetMemoryCacheEnable,  // 138 启用内存缓存
+  settings_command::kSetMouseEnabled,  // 139 启用鼠标
+  settings_command::kSetDragEnable,  // 140 启用拖拽
+  settings_command::kSetDragDropEnable,  // 141 启用拖拽到
   loading_command::kGoForward,  // 142 前进
   loading_command::kGetUrl,  // 143 取URL
   loading_command::kGetUrlUtf8,  // 144 取URL_UTF8
-  CommandNotYetBuilt,  // 145 取UserAgent
+  settings_command::kGetUserAgent,  // 145 取UserAgent
   loading_command::kGetTitle,  // 146 取标题
   loading_command::kGetTitleW,  // 147 取标题W
-  CommandNotYetBuilt,  // 148 取窗口句柄
-  CommandNotYetBuilt,  // 149 取高度
-  CommandNotYetBuilt,  // 150 取脚本上下文
-  CommandNotYetBuilt,  // 151 取宽度
-  CommandNotYetBuilt,  // 152 取框架URL
-  CommandNotYetBuilt,  // 153 取浏览器指针
-  CommandNotYetBuilt,  // 154 取媒体音量
-  CommandNotYetBuilt,  // 155 取名称
-  CommandNotYetBuilt,  // 156 取内容高度
-  CommandNotYetBuilt,  // 157 取内容宽度
-  CommandNotYetBuilt,  // 158 取设备场景
-  CommandNotYetBuilt,  // 159 取鼠标类型
-  CommandNotYetBuilt,  // 160 取缩放
-  CommandNotYetBuilt,  // 161 取网站图标
-  CommandNotYetBuilt,  // 162 取用户键值
-  CommandNotYetBuilt,  // 163 取源码
-  CommandNotYetBuilt,  // 164 取执行状态自框架
-  CommandNotYetBuilt,  // 165 取主框架
-  CommandNotYetBuilt,  // 166 全局执行
-  CommandNotYetBuilt,  // 167 失去焦点
-  CommandNotYetBuilt,  // 168 是否唤醒
+  view_state_command::kGetHostHwnd,  // 148 取窗口句柄
+  view_state_command::kGetHeight,  // 149 取高度
+  page_command::kGetScriptContext,  // 150 取脚本上下文
+  view_state_command::kGetWidth,  // 151 取宽度
+  page_command::kGetFrameUrl,  // 152 取框架URL
+  view_state_command::kGetViewHandle,  // 153 取浏览器指针
+  view_state_command::kGetMediaVolume,  // 154 取媒体音量
+  view_state_command::kGetName,  // 155 取名称
+  view_state_command::kGetContentHeight,  // 156 取内容高度
+  view_state_command::kGetContentWidth,  // 157 取内容宽度
+  view_state_command::kGetViewDC,  // 158 取设备场景
+  view_state_command::kGetCursorType,  // 159 取鼠标类型
+  view_state_command::kGetZoomFactor,  // 160 取缩放
+  callback_command::kNetGetFavicon,  // 161 取网站图标
+  view_state_command::kGetUserKeyValue,  // 162 取用户键值
+  page_command::kGetSource,  // 163 取源码
+  page_command::kGetGlobalExecByFrame,  // 164 取执行状态自框架
+  page_command::kGetMainFrame,  // 165 取主框架
+  page_command::kGlobalExec,  // 166 全局执行
+  view_state_command::kKillFocus,  // 167 失去焦点
+  view_state_command::kIsAwake,  // 168 是否唤醒
   loading_command::kCanGoBack,  // 169 是否可后退
   loading_command::kCanGoForward,  // 170 是否可前进
   loading_command::kIsDocumentReady,  // 171 是否文档已就绪
-  CommandNotYetBuilt,  // 172 是否远程框架
+  page_command::kIsWebRemoteFrame,  // 172 是否远程框架
   loading_command::kIsLoading,  // 173 是否载入
   loading_command::kIsLoadingSucceeded,  // 174 是否载入成功
   loading_command::kIsLoadingFailed,  // 175 是否载入失败
   loading_command::kIsLoadingCompleted,  // 176 是否载入完毕
-  CommandNotYetBuilt,  // 177 是否正在处理用户手势
-  CommandNotYetBuilt,  // 178 是否主框架
-  CommandNotYetBuilt,  // 179 添加插件目录
-  CommandNotYetBuilt,  // 180 添加插件目录W
+  page_command::kIsProcessingUserGesture,  // 177 是否正在处理用户手势
+  page_command::kIsMainFrame,  // 178 是否主框架
+  settings_command::kAddPluginDirectory,  // 179 添加插件目录
+  settings_command::kAddPluginDirectoryW,  // 180 添加插件目录W
   loading_command::kStopLoading,  // 181 停止载入
-  CommandNotYetBuilt,  // 182 显示开发者工具
-  CommandNotYetBuilt,  // 183 显示开发者工具W
-  CommandNotYetBuilt,  // 184 休眠
-  CommandNotYetBuilt,  // 185 序列化到HTML
-  CommandNotYetBuilt,  // 186 序列化到HTML_UTF8
-  CommandNotYetBuilt,  // 187 运行JS
-  CommandNotYetBuilt,  // 188 运行JS_UTF8
-  CommandNotYetBuilt,  // 189 运行JSW
-  CommandNotYetBuilt,  // 190 运行JS自框架
-  CommandNotYetBuilt,  // 191 运行JS自框架_UTF8
+  callback_command::kShowDevtools,  // 182 显示开发者工具
+  callback_command::kShowDevtoolsW,  // 183 显示开发者工具W
+  view_state_command::kSleep,  // 184 休眠
+  page_command::kSerializeToMhtml,  // 185 序列化到HTML
+  page_command::kSerializeToMhtmlUtf8,  // 186 序列化到HTML_UTF8
+  page_command::kRunJs,  // 187 运行JS
+  page_command::kRunJsUtf8,  // 188 运行JS_UTF8
+  page_command::kRunJsW,  // 189 运行JSW
+  page_command::kRunJsByFrame,  // 190 运行JS自框架
+  page_command::kRunJsByFrameUtf8,  // 191 运行JS自框架_UTF8
   loading_command::kLoad,  // 192 载入
   loading_command::kLoadHtml,  // 193 载入HTML
   loading_command::kLoadHtml2,  // 194 载入HTML2
@@ -212,34 +217,34 @@ constexpr CommandEntry kEntries[] = {
   loading_command::kLoadW,  // 199 载入W
   loading_command::kLoadFile,  // 200 载入文件
   loading_command::kLoadFileW,  // 201 载入文件W
-  CommandNotYetBuilt,  // 202 执行COOKIE命令
-  CommandNotYetBuilt,  // 203 置UserAgent
-  CommandNotYetBuilt,  // 204 置UserAgentW
-  CommandNotYetBuilt,  // 205 置本地储存全路径
-  CommandNotYetBuilt,  // 206 置本地储存全路径W
-  CommandNotYetBuilt,  // 207 置编辑模式
-  CommandNotYetBuilt,  // 208 置窗口无边框缩放
-  CommandNotYetBuilt,  // 209 置窗口最大化矩形
-  CommandNotYetBuilt,  // 210 置窗口最大缩放
-  CommandNotYetBuilt,  // 211 置窗口最小缩放
-  CommandNotYetBuilt,  // 212 置代理
-  CommandNotYetBuilt,  // 213 置浏览器指针
-  CommandNotYetBuilt,  // 214 置媒体音量
-  CommandNotYetBuilt,  // 215 置名称
-  CommandNotYetBuilt,  // 216 置设备参数
-  CommandNotYetBuilt,  // 217 置缩放
-  CommandNotYetBuilt,  // 218 置调试配置
-  CommandNotYetBuilt,  // 219 置调试配置_UTF8
-  CommandNotYetBuilt,  // 220 置网络接口
-  CommandNotYetBuilt,  // 221 置用户键值
-  CommandNotYetBuilt,  // 222 置资源回收间隔
+  cookie_command::kPerformCookieCommand,  // 202 执行COOKIE命令
+  settings_command::kSetUserAgent,  // 203 置UserAgent
+  settings_command::kSetUserAgentW,  // 204 置UserAgentW
+  cookie_command::kSetLocalStorageFullPath,  // 205 置本地储存全路径
+  cookie_command::kSetLocalStorageFullPathW,  // 206 置本地储存全路径W
+  page_command::kSetEditable,  // 207 置编辑模式
+  view_state_command::kSetBorderlessResize,  // 208 置窗口无边框缩放
+  view_state_command::kSetMaxRect,  // 209 置窗口最大化矩形
+  view_state_command::kSetMaxTrackSize,  // 210 置窗口最大缩放
+  view_state_command::kSetMinTrackSize,  // 211 置窗口最小缩放
+  settings_command::kSetViewProxy,  // 212 置代理
+  view_state_command::kSetViewHandle,  // 213 置浏览器指针
+  view_state_command::kSetMediaVolume,  // 214 置媒体音量
+  view_state_command::kSetName,  // 215 置名称
+  settings_command::kSetDeviceParameter,  // 216 置设备参数
+  view_state_command::kSetZoomFactor,  // 217 置缩放
+  settings_command::kSetDebugConfig,  // 218 置调试配置
+  settings_command::kSetDebugConfigUtf8,  // 219 置调试配置_UTF8
+  settings_command::kSetViewNetInterface,  // 220 置网络接口
+  view_state_command::kSetUserKeyValue,  // 221 置用户键值
+  settings_command::kSetResourceGc,  // 222 置资源回收间隔
   loading_command::kReload,  // 223 重新载入
-  CommandNotYetBuilt,  // 224 事件_Alert被调用
-  CommandNotYetBuilt,  // 225 事件_Confirm被调用
-  CommandNotYetBuilt,  // 226 事件_Prompt被调用
-  CommandNotYetBuilt,  // 227 事件_开始载入URL
-  CommandNotYetBuilt,  // 228 事件_结束载入URL
-  CommandNotYetBuilt,  // 229 事件_正在下载
+  callback_command::kOnAlertBox,  // 224 事件_Alert被调用
+  callback_command::kOnConfirmBox,  // 225 事件_Confirm被调用
+  callback_command::kOnPromptBox,  // 226 事件_Prompt被调用
+  callback_command::kOnLoadUrlBegin,  // 227 事件_开始载入URL
+  callback_command::kOnLoadUrlEnd,  // 228 事件_结束载入URL
+  callback_command::kOnDownload,  // 229 事件_正在下载
 };
 static_assert(sizeof kEntries / sizeof kEntries[0] == kCommandCount, "one entry per command");
 
