@@ -3,13 +3,12 @@
 // by the five data types. The builder hands each pending property, event
 // argument and event to the next record that takes them, so the order of the
 // calls below is binding.
-#include <array>
 #include <vector>
 
-#include "catalogue/catalogue.h"
-#include "catalogue/data_types.h"
 #include "browserbox/browser_unit_interface.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/command_registration.h"
+#include "catalogue/data_types.h"
 #include "catalogue/table_rows.h"
 #include "frame/library_builder.h"
 
@@ -64,15 +63,12 @@ constexpr bool EventsAreNumberedInOrder() {
 static_assert(sizeof kEvents / sizeof kEvents[0] == 9);
 static_assert(EventsAreNumberedInOrder());
 
-// The unit's methods counted from 1, as the unit-type maker expects them:
-// the unit method, then the 124 member commands 106..229.
-constexpr int kFirstMemberCommand = 106;
-constexpr int kMemberCommandCount = 124;
-
-constexpr std::array<int32_t, 1 + kMemberCommandCount> MethodsCountedFromOne() {
-  std::array<int32_t, 1 + kMemberCommandCount> methods{};
-  methods[0] = kRefresh.index + 1;
-  for (int i = 0; i < kMemberCommandCount; ++i) methods[1 + i] = kFirstMemberCommand + i + 1;
+// The unit's methods, counted from 1 as the unit-type maker expects them: the
+// unit method, then every member command.
+std::vector<int32_t> MethodsCountedFromOne() {
+  std::vector<int32_t> methods = {kRefresh.index + 1};
+  const CommandRows members = MemberCommandRows();
+  for (int i = 0; i < members.count; ++i) methods.push_back(members.rows[i].index + 1);
   return methods;
 }
 
@@ -99,10 +95,8 @@ void DeclareBrowserUnit() {
   AddCommandRow(kRefresh, kUnitMethodCategory, "Refresh", "&velmora_");
   builder.AddUnitProperty({.name = "UserAgent", .englishName = "UserAgent", .type = kTextPropertyType});
   DeclareEvents(builder);
-  constexpr auto methods = MethodsCountedFromOne();
   builder.AddWindowUnit(MakeUnitTypeRecord("Velmora浏览框", "Velmora", "Velmora支持库的浏览框，在程序窗口中显示和操作网页。",
-                                           std::vector<int32_t>(methods.begin(), methods.end()), false,
-                                           kWindowUnitState, kUnitPictureId,
+                                           MethodsCountedFromOne(), false, kWindowUnitState, kUnitPictureId,
                                            reinterpret_cast<const void*>(&BrowserUnitInterface)));
   DeclareDataTypes();
 }
