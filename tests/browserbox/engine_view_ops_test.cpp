@@ -104,6 +104,31 @@ TEST_F(EngineViewTest, MaxRectFillsOnlyTheMaximisedPositionAndSize) {
   EXPECT_EQ(info.ptMinTrackSize.y, 8);
 }
 
+using PaintForwarder = void(__cdecl*)(wkeWebView, HWND, HDC, int, int, int, int);
+
+// The engine reports a changed rectangle: a normal window repaints just that part,
+// a layered one is updated whole at once and has nothing left to repaint.
+TEST_F(EngineViewTest, PaintUpdatesInvalidateTheChangedRectangleOfANormalWindow) {
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent ? "layered" : "normal");
+    view_.DestroyView();
+    ASSERT_TRUE(view_.AttachView(window_, transparent));
+    auto paint = reinterpret_cast<PaintForwarder>(wkeGetUserKeyValue(view_.GetViewHandle(), "kvOnPaintUpdate"));
+    ASSERT_NE(paint, nullptr);
+    ValidateRect(window_, nullptr);
+    paint(view_.GetViewHandle(), window_, view_.GetViewDC(), 10, 20, 30, 40);
+    RECT update = {};
+    BOOL pending = GetUpdateRect(window_, &update, FALSE);
+    EXPECT_EQ(pending != FALSE, !transparent);
+    if (!transparent) {
+      EXPECT_EQ(update.left, 10);
+      EXPECT_EQ(update.top, 20);
+      EXPECT_EQ(update.right, 40);
+      EXPECT_EQ(update.bottom, 60);
+    }
+  }
+}
+
 struct BitmapHeader {
   char type[2];
   uint32_t fileSize;

@@ -89,14 +89,14 @@ HostObject __stdcall CreateBrowserUnit(const void* savedData, uint32_t savedSize
 // Writes the address of the current user agent into the host's value cell.
 int32_t __stdcall GetUnitPropertyData(HostObject object, int32_t property, const char** cell) {
   UnitInfo* info = UnitInfoOfObject(object);
-  if (info && property == kUserAgentProperty) *cell = info->userAgent;
+  if (info && cell && property == kUserAgentProperty) *cell = info->userAgent;
   return 1;
 }
 
 // Takes the new text from the host's value cell and applies it at once.
 int32_t __stdcall OnUnitPropertyChanged(HostObject object, int32_t property, const char* const* cell, int32_t) {
   UnitInfo* info = UnitInfoOfObject(object);
-  if (!info || property != kUserAgentProperty) return 0;
+  if (!info || !cell || property != kUserAgentProperty) return 0;
   const char* text = *cell;
   char* agent = reinterpret_cast<intptr_t>(text) < 1 ? nullptr : CopyUserAgent(text);
   FreeBlock(info->userAgent);
