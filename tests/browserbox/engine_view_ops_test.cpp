@@ -68,6 +68,19 @@ TEST_F(EngineViewTest, AttachSubclassesTheWindowAndDestroyGivesItBack) {
   EXPECT_EQ(Log(), "");
 }
 
+// A second view on a window that already has one is made, but the window keeps
+// sending its messages to the first, also after the second is destroyed.
+TEST_F(EngineViewTest, SecondViewOnTheSameWindowLeavesItToTheFirst) {
+  EngineView second;
+  ASSERT_TRUE(second.AttachView(window_));
+  EXPECT_EQ(GetPropA(window_, kEngineViewProperty), &view_);
+  second.DestroyView();
+  EXPECT_EQ(GetPropA(window_, kEngineViewProperty), &view_);
+  standin_clear_log();
+  SendMessageW(window_, WM_KEYDOWN, 'A', 0);
+  EXPECT_NE(Log().find("wkeFireKeyDownEvent(" + Name() + ", 65,"), std::string::npos) << Log();
+}
+
 TEST_F(EngineViewTest, AttachFailsWithoutAWindowOrAView) {
   EngineView other;
   EXPECT_FALSE(other.AttachView(reinterpret_cast<HWND>(0x1234)));

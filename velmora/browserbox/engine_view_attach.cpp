@@ -70,9 +70,11 @@ void EngineView::DestroyView() {
   }
   auto window = static_cast<HWND>(KeyValue(view_key::kHostWindow));
   void* previous = KeyValue(view_key::kPreviousProc);
-  if (IsWindow(window)) {
-    // Whatever was installed on top of ours goes too: the window gets back the
-    // procedure it had before the view was attached.
+  // Whatever was installed on top of ours goes too: the window gets back the
+  // procedure it had before the view was attached. A view attached to a window
+  // that another view had already subclassed kept no procedure and leaves the
+  // window to that view.
+  if (IsWindow(window) && previous) {
     SetWindowLongW(window, GWL_WNDPROC, reinterpret_cast<LONG>(previous));
     RemovePropA(window, kEngineViewProperty);
   }
