@@ -1,4 +1,4 @@
-// Commands 1 to 68, the script binding and script value commands, category "JavaScript".
+// Commands 1 to 68, category "JavaScript": script bindings and script values.
 #include "catalogue/table_rows.h"
 
 namespace catalogue {

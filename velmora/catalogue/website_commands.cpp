@@ -1,4 +1,5 @@
-// Commands 69 to 105: text encodings and the engine's network, string, version, proxy and debug functions, category "website".
+// Commands 69 to 105, category "website": text encodings and the engine's network,
+// string, version, proxy and debug functions.
 #include "catalogue/table_rows.h"
 
 namespace catalogue {
