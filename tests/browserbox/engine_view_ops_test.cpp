@@ -244,6 +244,15 @@ TEST_F(EngineViewTest, SettingACallbackAgainReplacesItsForwarder) {
   EXPECT_NE(Log().find("wkeOnAlertBox(" + Name() + ", null)"), std::string::npos) << Log();
 }
 
+// Visiting cookies or fetching the icon without a subroutine would leave the
+// engine nobody to call: it is not asked.
+TEST_F(EngineViewTest, CookieVisitAndIconFetchNeedASubroutine) {
+  view_.VisitAllCookie(nullptr);
+  EXPECT_EQ(view_.NetGetFavicon(nullptr), 0);
+  EXPECT_EQ(Log().find("wkeVisitAllCookie"), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("wkeNetGetFavicon"), std::string::npos) << Log();
+}
+
 int g_finished = 0;
 void __stdcall RequestFinished(wkeWebView, void*, wkeWebUrlRequestPtr, uint32_t, uint32_t) { ++g_finished; }
 

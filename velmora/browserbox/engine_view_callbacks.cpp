@@ -40,7 +40,8 @@ void EngineView::OnWillMediaLoad(const void* s, void* u) { SetRegisteredCallback
 void EngineView::VisitAllCookie(const void* subroutine, void* userData) {
   const ViewCallbackSlot& slot = kViewCallbacks[kCookieVisitor];
   CallbackThunk* forwarder = ReplaceForwarder(slot.key, subroutine, slot.argumentCount);
-  engine::wkeVisitAllCookie(view_, userData, ThunkAs<wkeCookieVisitor>(forwarder));
+  // The engine would call a visitor for every cookie: without one there is nothing to ask.
+  if (forwarder) engine::wkeVisitAllCookie(view_, userData, ThunkAs<wkeCookieVisitor>(forwarder));
 }
 
 void EngineView::ShowDevtoolsW(const void* subroutine, const ByteSet* path, void* userData) {
@@ -60,6 +61,8 @@ void EngineView::ShowDevtools(const void* subroutine, const char* path, void* us
 int32_t EngineView::NetGetFavicon(const void* subroutine, void* userData) {
   const ViewCallbackSlot& slot = kViewCallbacks[kNetGetFavicon];
   CallbackThunk* forwarder = ReplaceForwarder(slot.key, subroutine, slot.argumentCount);
+  // Without a subroutine nobody would receive the icon: no fetch is started.
+  if (!forwarder) return 0;
   return engine::wkeNetGetFavicon(view_, ThunkAs<wkeOnNetGetFaviconCallback>(forwarder), userData);
 }
 
