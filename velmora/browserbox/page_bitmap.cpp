@@ -32,8 +32,19 @@ static_assert(sizeof(PageBitmapHeader) == 54, "pixels of a page bitmap start at 
 constexpr int32_t kPixelsPerMetre = 3780;  // 96 dots per inch
 
 PageBitmapHeader PageBitmapFile(int32_t width, int32_t height, uint32_t imageSize) {
-  return {0x4D42,   imageSize + 54, 0, 0, 54, 40, width, -height, 1, 32, 0, imageSize, kPixelsPerMetre,
-          kPixelsPerMetre, 0, 0};
+  PageBitmapHeader header = {};
+  header.fileType = 0x4D42;  // "BM"
+  header.fileSize = imageSize + sizeof header;
+  header.pixelOffset = sizeof header;
+  header.infoSize = 40;
+  header.width = width;
+  header.height = -height;
+  header.planes = 1;
+  header.bitsPerPixel = 32;
+  header.imageSize = imageSize;
+  header.xPixelsPerMetre = kPixelsPerMetre;
+  header.yPixelsPerMetre = kPixelsPerMetre;
+  return header;
 }
 
 }  // namespace
