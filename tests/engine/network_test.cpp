@@ -102,6 +102,13 @@ TEST_F(NetworkTest, HeldJobWaitsForContinueAndACancelledJobFails) {
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(Utf8(wkeGetTitleW(view.get())), "Held");
 
+  recorder.events.clear();
+  wkeLoadURLW(view.get(), Wide(url).c_str());
+  EXPECT_FALSE(PumpUntilIdle(300));
+  wkeStopLoading(view.get());
+  ASSERT_TRUE(PumpUntilIdle()) << "a stopped load no longer waits for its job";
+  EXPECT_EQ(recorder.events.back(), "finish " + url + " 2 net::ERR_ABORTED");
+
   hook.action = Hook::kCancel;
   recorder.events.clear();
   wkeLoadURLW(view.get(), Wide(url).c_str());

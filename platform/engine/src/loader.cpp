@@ -15,8 +15,6 @@
 
 namespace {
 
-int pendingLoads = 0;
-
 // A load in progress; the sequence goes on only while its view lives and no newer
 // load has started.
 struct Load {
@@ -26,7 +24,6 @@ struct Load {
   LoadRequest request;
   NetJob* job = nullptr;
   bool handled = false;
-  bool counted = true;
 
   bool Current() const { return IsLive(view, serial) && view->loadGeneration == generation; }
 };
@@ -35,8 +32,6 @@ typedef std::shared_ptr<Load> LoadPtr;
 void End(const LoadPtr& load) {
   if (load->job) DeleteJob(load->job);
   load->job = nullptr;
-  if (load->counted) pendingLoads--;
-  load->counted = false;
 }
 
 void Fail(const LoadPtr& load, std::string url, const std::wstring& reason) {
@@ -183,7 +178,6 @@ void StartLoad(View* v, LoadRequest request) {
   load->request = std::move(request);
   v->loading = true;
   v->succeeded = v->failed = v->completed = v->documentReady = false;
-  pendingLoads++;
   if (!PostTask(v->taskWindow, [load] { Navigate(load); })) End(load);
 }
 
@@ -226,4 +220,4 @@ bool GoForwardInHistory(View* v) {
   return true;
 }
 
-int PendingLoadCount() { return pendingLoads; }
+int PendingLoadCount() { return LoadingViewCount(); }

@@ -21,7 +21,7 @@ void StopLoad(View* v);
 void ReloadPage(View* v);
 bool GoBackInHistory(View* v);
 bool GoForwardInHistory(View* v);
-// Loads still queued, fetching or held, over all views.
+// Views whose load is still queued, fetching or held.
 int PendingLoadCount();
 // An address as a page load sees it: "http://" put before a bare host name.
 std::string NormalizeUrl(const std::string& url);

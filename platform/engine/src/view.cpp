@@ -44,4 +44,10 @@ void DestroyView(View* view) {
 
 int LiveViewCount() { return (int)Live().size(); }
 
+int LoadingViewCount() {
+  int loading = 0;
+  for (View* v : Live()) loading += v->loading ? 1 : 0;
+  return loading;
+}
+
 void SetViewSetting(View* view, const char* key, const std::string& value) { view->settings[key] = value; }

@@ -118,5 +118,6 @@ bool IsLive(View* view, int serial);
 View* CreateView();
 void DestroyView(View* view);
 int LiveViewCount();
+int LoadingViewCount();
 inline wkeWebView HandleOf(View* view) { return static_cast<wkeWebView>(view); }
 void SetViewSetting(View* view, const char* key, const std::string& value);
