@@ -42,6 +42,6 @@ STANDIN_API const char* __cdecl standin_global_setting(const char* key);
 STANDIN_API int __cdecl standin_view_proxy(wkeWebView view, wkeProxy* out);
 STANDIN_API int __cdecl standin_global_proxy(wkeProxy* out);
 
-// Pumps the calling thread's messages until no load of its views is pending, or
-// the time is up; answers 1 when idle.
+// Pumps the calling thread's messages until no view is loading and no posted engine
+// work or fetch is outstanding, or the time is up; answers 1 when idle.
 STANDIN_API int __cdecl standin_pump_until_idle(int timeoutMs);
