@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "call_log.h"
 #include "engine_state.h"
 #include "fetch.h"
 #include "net_job.h"

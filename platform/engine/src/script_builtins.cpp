@@ -1,7 +1,6 @@
 #include "script_builtins.h"
 
 #include "raise.h"
-#include "text.h"
 #include "view.h"
 
 namespace {
