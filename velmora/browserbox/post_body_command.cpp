@@ -1,11 +1,11 @@
 // Command 78 "WKE取POST数据": the post body of a network job, copied into the
 // caller's "WKEPOST元素集" record.
+#include "browserbox/post_body.h"
+
 #include "browserbox/engine_imports.h"
-#include "browserbox/host_records.h"
 #include "browserbox/text_codec.h"
 #include "browserbox/website_commands.h"
 
-namespace website {
 namespace {
 
 constexpr int32_t kElementsInNewRecord = 10;
@@ -70,14 +70,8 @@ void CopyElement(const wkePostBodyElement& from, HostPostElement& to) {
 
 }  // namespace
 
-void GetPostBody(const CommandArgs& in, CommandResult& out) {
-  auto job = reinterpret_cast<wkeNetJob>(in.Uint(1));
-  HostPostElements** variable = in.Variable<HostPostElements>(2);
-  const wkePostBodyElements* body = engine::wkeNetGetPostBody(job);
-  if (body == nullptr || variable == nullptr) {
-    out.SetBool(false);
-    return;
-  }
+bool CopyPostBody(const wkePostBodyElements* body, HostPostElements** variable) {
+  if (body == nullptr || variable == nullptr) return false;
   HostPostElements* record = RecordOf(variable);
   record->size = body->size;
   record->count = body->elementSize;
@@ -97,7 +91,14 @@ void GetPostBody(const CommandArgs& in, CommandResult& out) {
       CopyElement(*from, *slots[i]);
     }
   }
-  out.SetBool(true);
+  return true;
+}
+
+namespace website {
+
+void GetPostBody(const CommandArgs& in, CommandResult& out) {
+  const wkePostBodyElements* body = engine::wkeNetGetPostBody(reinterpret_cast<wkeNetJob>(in.Uint(1)));
+  out.SetBool(CopyPostBody(body, in.Variable<HostPostElements>(2)));
 }
 
 }  // namespace website

@@ -1,0 +1,98 @@
+// Copying the engine's post body into the host's "WKEPOST元素集" record: the
+// element array grows to fit and otherwise keeps what lies past the count.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "browserbox/command_frame.h"
+#include "browserbox/engine_imports.h"
+#include "browserbox/post_body.h"
+
+namespace {
+
+// An engine post body of `count` elements; element i carries i in its fields.
+class EngineBody {
+ public:
+  explicit EngineBody(int count) : elements_(count), pointers_(count), buffers_(count) {
+    for (int i = 0; i < count; ++i) {
+      buffers_[i] = wkeMemBuf{12, &buffers_[i], 100 + i};
+      elements_[i] = wkePostBodyElement{32, wkeHttBodyElementTypeData, &buffers_[i], nullptr, i, 1000 + i};
+      pointers_[i] = &elements_[i];
+    }
+    body_ = wkePostBodyElements{16, pointers_.data(), count, 0};
+  }
+  wkePostBodyElements* get() { return &body_; }
+  wkePostBodyElement& element(int i) { return elements_[i]; }
+  void Drop(int i) { pointers_[i] = nullptr; }
+
+ private:
+  std::vector<wkePostBodyElement> elements_;
+  std::vector<wkePostBodyElement*> pointers_;
+  std::vector<wkeMemBuf> buffers_;
+  wkePostBodyElements body_;
+};
+
+HostPostElement* Element(HostPostElements* record, int i) {
+  return static_cast<HostPostElement**>(ArrayElements(record->elements))[i];
+}
+
+// A record as a host would hold one, with 10 elements that already hold values.
+HostPostElements* FilledRecord() {
+  HostPostElements* record = nullptr;
+  EngineBody old(10);
+  for (int i = 0; i < 10; ++i) old.element(i).fileStart = 77;
+  EXPECT_TRUE(CopyPostBody(old.get(), &record));
+  return record;
+}
+
+TEST(PostBody, GrowsTheElementArrayToTheBodysCount) {
+  HostPostElements* record = FilledRecord();
+  EngineBody body(12);
+  body.get()->isDirty = 0x100;  // any set bit of the word counts
+  ASSERT_TRUE(CopyPostBody(body.get(), &record));
+  EXPECT_EQ(record->count, 12);
+  EXPECT_EQ(record->dirty, 1);
+  ASSERT_EQ(ArrayElementCount(record->elements), 12);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(Element(record, i)->fileStart, i);
+    EXPECT_EQ(Element(record, i)->fileLength, 1000 + i);
+    EXPECT_EQ(Element(record, i)->data->length, 100 + i);
+  }
+}
+
+TEST(PostBody, FewerElementsLeaveTheRestAsTheyWere) {
+  HostPostElements* record = FilledRecord();
+  EngineBody body(3);
+  body.Drop(1);  // a null element pointer is skipped
+  ASSERT_TRUE(CopyPostBody(body.get(), &record));
+  EXPECT_EQ(record->count, 3);
+  ASSERT_EQ(ArrayElementCount(record->elements), 10);
+  EXPECT_EQ(Element(record, 0)->fileStart, 0);
+  EXPECT_EQ(Element(record, 1)->fileStart, 77);
+  EXPECT_EQ(Element(record, 2)->fileStart, 2);
+  for (int i = 3; i < 10; ++i) EXPECT_EQ(Element(record, i)->fileStart, 77) << i;
+}
+
+TEST(PostBody, FilePathBecomesGbkText) {
+  HostPostElements* record = FilledRecord();
+  EngineBody body(1);
+  wkeString path = engine::wkeCreateStringW(L"D:\\上传.txt", 9);
+  body.element(0).type = wkeHttBodyElementTypeFile;
+  body.element(0).filePath = path;
+  body.element(0).data = nullptr;  // a file element has no buffer: the old one stays
+  ASSERT_TRUE(CopyPostBody(body.get(), &record));
+  EXPECT_EQ(Element(record, 0)->type, 1);
+  EXPECT_STREQ(Element(record, 0)->filePath, "D:\\上传.txt");
+  EXPECT_EQ(Element(record, 0)->data->length, 100);
+  engine::wkeDeleteString(path);
+}
+
+TEST(PostBody, NoBodyChangesNothing) {
+  HostPostElements* record = FilledRecord();
+  HostPostElements before = *record;
+  EXPECT_FALSE(CopyPostBody(nullptr, &record));
+  EXPECT_EQ(record->elements, before.elements);
+  EXPECT_EQ(record->count, before.count);
+}
+
+}  // namespace
