@@ -1,0 +1,264 @@
+// Commands that hand program subroutines to the engine: each call reaches the
+// subroutine with the engine's arguments in place, a second call replaces the
+// forwarder, address 0 releases it, and the box's teardown releases them all.
+#include <cmath>
+#include <cstring>
+
+#include "member_box.h"
+
+extern "C" {
+__declspec(dllimport) int __cdecl jsToBoolean(jsExecState es, jsValue v);
+}
+
+namespace {
+
+using host_runtime::IntValue;
+using host_runtime::TextValue;
+
+// What the program subroutines below were called with.
+struct Seen {
+  int calls = 0;
+  int which = 0;
+  uint32_t first = 0, second = 0;  // the view (user data for the cookie visitor), then the user data
+  std::string texts;               // texts and engine strings, joined with "|"
+  uint32_t more[3] = {};
+};
+Seen g_seen;
+
+uint32_t Bits(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+void Note(int which, const void* first, const void* second) {
+  ++g_seen.calls;
+  g_seen.which = which;
+  g_seen.first = Bits(first);
+  g_seen.second = Bits(second);
+}
+
+void __stdcall FirstAlert(wkeWebView view, void* data, wkeString message) {
+  Note(1, view, data);
+  g_seen.texts = wkeGetString(message);
+}
+void __stdcall SecondAlert(wkeWebView view, void* data, wkeString message) {
+  Note(2, view, data);
+  g_seen.texts = wkeGetString(message);
+}
+int32_t __stdcall ConfirmYes(wkeWebView view, void* data, wkeString message) {
+  Note(3, view, data);
+  g_seen.texts = wkeGetString(message);
+  return 1;
+}
+int32_t __stdcall PromptSeen(wkeWebView view, void* data, wkeString message, wkeString defaultAnswer, wkeString) {
+  Note(4, view, data);
+  g_seen.texts = std::string(wkeGetString(message)) + "|" + wkeGetString(defaultAnswer);
+  return 0;
+}
+int32_t __stdcall CookieSeen(void* data, const char* name, const char* value, const char* domain, const char* path,
+                             int32_t secure, int32_t httpOnly, int32_t* expires) {
+  Note(5, data, nullptr);
+  g_seen.texts += std::string(name) + "=" + value + "|";
+  g_seen.more[0] = secure;
+  g_seen.more[1] = httpOnly;
+  g_seen.more[2] = expires ? 1 : 0;
+  return 0;
+}
+void __stdcall DevtoolsShown(wkeWebView view, void* data) { Note(6, view, data); }
+void __stdcall LoadEnds(wkeWebView view, void* data, const char*, wkeNetJob, void*, int32_t) { Note(10, view, data); }
+int32_t __stdcall DownloadAsked(wkeWebView view, void* data, const char*) { return Note(11, view, data), 0; }
+int32_t __stdcall LoadBegins(wkeWebView view, void* data, const char* url, wkeNetJob job) {
+  Note(7, view, data);
+  g_seen.texts = url;
+  g_seen.more[0] = Bits(job);
+  return 0;
+}
+void __stdcall FaviconFetched(wkeWebView view, void* data, const char* url, wkeMemBuf* buffer) {
+  Note(8, view, data);
+  g_seen.texts = url;
+  g_seen.more[0] = buffer ? 1 : 0;
+}
+void __stdcall RequestFinished(wkeWebView view, void* data, wkeWebUrlRequestPtr request, uint32_t low,
+                               uint32_t high) {
+  Note(9, view, data);
+  uint64_t bits = (static_cast<uint64_t>(high) << 32) | low;
+  double seconds;
+  std::memcpy(&seconds, &bits, sizeof seconds);
+  g_seen.texts = std::isfinite(seconds) && seconds >= 0 && seconds < 600 ? "time" : "not a time";
+  g_seen.more[0] = Bits(request);
+}
+
+ArgumentValue Subroutine(const void* address) { return PointerValue(address); }
+ArgumentValue UserData(uint32_t value) { return IntValue(static_cast<int32_t>(value)); }
+
+void* Forwarder(const Box& box, const char* key) { return wkeGetUserKeyValue(box.view(), key); }
+bool Released(void* forwarder) {
+  MEMORY_BASIC_INFORMATION info = {};
+  VirtualQuery(forwarder, &info, sizeof info);
+  return info.State == MEM_FREE;
+}
+
+class CallbackCommandTest : public MemberTest {
+ protected:
+  void SetUp() override {
+    MemberTest::SetUp();
+    g_seen = Seen();
+  }
+  // Runs script in the box and returns the engine's value.
+  jsValue Run(const Box& box, const char* script) {
+    return ResultInt64(CallMember(box, 187, {TextValue(script)}));
+  }
+};
+
+TEST_F(CallbackCommandTest, SecondAlertSubroutineReplacesTheFirst) {
+  Box box = CreateBox();
+  CallMember(box, 224, {Subroutine(reinterpret_cast<void*>(FirstAlert)), UserData(0x11)});
+  void* first = Forwarder(box, "kvOnAlertBox");
+  ASSERT_NE(first, nullptr);
+  CallMember(box, 224, {Subroutine(reinterpret_cast<void*>(SecondAlert)), UserData(0x22)});
+  Run(box, "alert('hello')");
+  EXPECT_EQ(g_seen.calls, 1);
+  EXPECT_EQ(g_seen.which, 2);
+  EXPECT_EQ(g_seen.first, Bits(box.view()));
+  EXPECT_EQ(g_seen.second, 0x22u);
+  EXPECT_EQ(g_seen.texts, "hello");
+
+  // Address 0 releases the forwarder, clears the key and unregisters.
+  void* second = Forwarder(box, "kvOnAlertBox");
+  standin_clear_log();
+  CallMember(box, 224, {Subroutine(nullptr), UserData(0)});
+  EXPECT_EQ(Forwarder(box, "kvOnAlertBox"), nullptr);
+  EXPECT_TRUE(Released(second));
+  EXPECT_TRUE(Logged(box, "wkeOnAlertBox({v}, null)")) << EngineLog();
+  Run(box, "alert('unheard')");
+  EXPECT_EQ(g_seen.calls, 1);
+}
+
+TEST_F(CallbackCommandTest, ConfirmAndPromptSubroutinesGetTheEnginesStringsAndAnswer) {
+  Box box = CreateBox();
+  jsExecState exec = wkeGlobalExec(box.view());
+  CallMember(box, 225, {Subroutine(reinterpret_cast<void*>(ConfirmYes)), UserData(0x33)});
+  EXPECT_EQ(jsToBoolean(exec, Run(box, "confirm('sure?')")) & 0xFF, 1);
+  EXPECT_EQ(g_seen.which, 3);
+  EXPECT_EQ(g_seen.second, 0x33u);
+  EXPECT_EQ(g_seen.texts, "sure?");
+
+  CallMember(box, 226, {Subroutine(reinterpret_cast<void*>(PromptSeen)), UserData(0x44)});
+  Run(box, "prompt('name?', 'nobody')");
+  EXPECT_EQ(g_seen.which, 4);
+  EXPECT_EQ(g_seen.first, Bits(box.view()));
+  EXPECT_EQ(g_seen.second, 0x44u);
+  EXPECT_EQ(g_seen.texts, "name?|nobody");
+}
+
+TEST_F(CallbackCommandTest, CookieVisitorGetsTheUserDataFirst) {
+  Box box = CreateBox();
+  const char* url = "http://127.0.0.1:1/visit/";
+  CallMember(box, 195, {TextValue("<html></html>"), TextValue(url)});
+  PumpUntilIdle();
+  CallMember(box, 109, {TextValue(url), TextValue("a=1; path=/")});
+  CallMember(box, 109, {TextValue(url), TextValue("b=2; path=/; secure")});
+
+  CallMember(box, 126, {Subroutine(reinterpret_cast<void*>(CookieSeen)), UserData(0x55)});
+  EXPECT_EQ(g_seen.calls, 2);
+  EXPECT_EQ(g_seen.first, 0x55u);
+  EXPECT_EQ(g_seen.texts, "a=1|b=2|");
+  EXPECT_EQ(g_seen.more[0], 1u);  // the last cookie's secure flag
+  EXPECT_EQ(g_seen.more[2], 1u);  // and the address of its expiry time
+  EXPECT_NE(Forwarder(box, "kvCookieVisitorCallback"), nullptr);
+}
+
+TEST_F(CallbackCommandTest, DevtoolsPathReachesTheEngineAndItsCallbackTheSubroutine) {
+  Box box = CreateBox();
+  CallMember(box, 182, {Subroutine(reinterpret_cast<void*>(DevtoolsShown)), TextValue("D:\\工具\\inspector.html"),
+                        UserData(0x66)});
+  EXPECT_EQ(Setting(box, "wkeShowDevtools"), u8"D:\\工具\\inspector.html");
+  PumpUntilIdle();
+  EXPECT_EQ(g_seen.which, 6);
+  EXPECT_EQ(g_seen.first, Bits(box.view()));
+  EXPECT_EQ(g_seen.second, 0x66u);
+
+  CallMember(box, 183, {Subroutine(reinterpret_cast<void*>(DevtoolsShown)), WideValue(L"D:\\工具W"), UserData(0x67)});
+  EXPECT_EQ(Setting(box, "wkeShowDevtools"), u8"D:\\工具W");
+  PumpUntilIdle();
+  EXPECT_EQ(g_seen.second, 0x67u);
+}
+
+TEST_F(CallbackCommandTest, LoadAndDownloadSubroutinesAreRegistered) {
+  Box box = CreateBox();
+  standin_clear_log();
+  CallMember(box, 228, {Subroutine(reinterpret_cast<void*>(LoadEnds)), UserData(0)});
+  CallMember(box, 229, {Subroutine(reinterpret_cast<void*>(DownloadAsked)), UserData(0)});
+  EXPECT_TRUE(Logged(box, "wkeOnLoadUrlEnd({v}, callback)")) << EngineLog();
+  EXPECT_TRUE(Logged(box, "wkeOnDownload({v}, callback)")) << EngineLog();
+  EXPECT_NE(Forwarder(box, "kvOnLoadUrlEnd"), nullptr);
+  EXPECT_NE(Forwarder(box, "kvOnDownload"), nullptr);
+
+  std::string url = ServeMemberPage("begin.html", "<html><head><title>begin</title></head></html>");
+  if (url.empty()) GTEST_SKIP() << "the loopback web server is not running";
+  CallMember(box, 227, {Subroutine(reinterpret_cast<void*>(LoadBegins)), UserData(0x77)});
+  CallMember(box, 197, {TextValue(url.c_str())});
+  PumpUntilIdle();
+  EXPECT_EQ(g_seen.which, 7);
+  EXPECT_EQ(g_seen.second, 0x77u);
+  EXPECT_EQ(g_seen.texts, url);
+  EXPECT_NE(g_seen.more[0], 0u);  // the network job
+  EXPECT_EQ(TakeText(CallMember(box, 146)), "begin");  // the page loaded on
+}
+
+TEST_F(CallbackCommandTest, FaviconAndUrlRequestGiveTheEnginesAnswer) {
+  Box box = CreateBox();
+  // Without a site there is nothing to fetch: the engine answers 0.
+  EXPECT_EQ(Value32(CallMember(box, 161, {Subroutine(reinterpret_cast<void*>(FaviconFetched)), UserData(0)})), 0u);
+
+  std::string url = ServeMemberPage("icon.html", "<html></html>");
+  if (url.empty()) GTEST_SKIP() << "the loopback web server is not running";
+  CallMember(box, 197, {TextValue(url.c_str())});
+  PumpUntilIdle();
+  EXPECT_EQ(Value32(CallMember(box, 161, {Subroutine(reinterpret_cast<void*>(FaviconFetched)), UserData(0x88)})),
+            1u);
+  PumpUntilIdle();
+  EXPECT_EQ(g_seen.which, 8);
+  EXPECT_EQ(g_seen.second, 0x88u);
+  EXPECT_EQ(g_seen.texts, url.substr(0, url.find("/members/")) + "/favicon.ico");
+
+  // Only the did-finish-loading subroutine: the other four entries stay empty.
+  wkeWebUrlRequestPtr request = wkeNetCreateWebUrlRequest(url.c_str(), "GET", "");
+  ArgumentValue none = Subroutine(nullptr);
+  EXPECT_EQ(Value32(CallMember(box, 131, {IntValue(static_cast<int32_t>(Bits(request))), UserData(0x99), none, none,
+                                          none, none, Subroutine(reinterpret_cast<void*>(RequestFinished))})),
+            1u);
+  PumpUntilIdle();
+  EXPECT_EQ(g_seen.which, 9) << EngineLog();
+  EXPECT_EQ(g_seen.first, Bits(box.view()));
+  EXPECT_EQ(g_seen.second, 0x99u);
+  EXPECT_EQ(g_seen.more[0], Bits(request));
+  EXPECT_EQ(g_seen.texts, "time");
+}
+
+TEST_F(CallbackCommandTest, DestroyingTheBoxReleasesEveryKeptForwarder) {
+  Box box = CreateBox();
+  const void* any = reinterpret_cast<void*>(DevtoolsShown);
+  const struct {
+    int command;
+    const char* key;
+  } setters[] = {
+      {224, "kvOnAlertBox"},   {225, "kvOnConfirmBox"},  {226, "kvOnPromptBox"},
+      {227, "kvOnLoadUrlBegin"}, {228, "kvOnLoadUrlEnd"}, {229, "kvOnDownload"},
+      {126, "kvCookieVisitorCallback"}, {161, "kvOnNetGetFavicon"},
+  };
+  std::vector<void*> forwarders;
+  for (const auto& s : setters) {
+    CallMember(box, s.command, {Subroutine(any), UserData(0)});
+    forwarders.push_back(Forwarder(box, s.key));
+  }
+  CallMember(box, 182, {Subroutine(any), TextValue("tools"), UserData(0)});
+  PumpUntilIdle();
+  forwarders.push_back(Forwarder(box, "kvOnShowDevtools"));
+
+  DestroyWindow(box.outer());
+  PumpUntilIdle();
+  for (size_t i = 0; i < forwarders.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(forwarders[i], nullptr);
+    EXPECT_TRUE(Released(forwarders[i]));
+  }
+}
+
+}  // namespace

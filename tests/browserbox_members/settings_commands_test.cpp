@@ -1,0 +1,74 @@
+// View-settings commands on a real box: switches, collection, user agent, plug-in
+// directories, the view's proxy, device parameters, debug settings and the
+// network interface.
+#include "member_box.h"
+
+namespace {
+
+using host_runtime::IntValue;
+using host_runtime::TextValue;
+
+using SettingsCommandTest = MemberTest;
+
+TEST_F(SettingsCommandTest, EachSwitchReachesItsEngineFunctionAsOneOrZero) {
+  Box box = CreateBox();
+  const struct {
+    int command;
+    const char* engineFunction;
+  } switches[] = {
+      {134, "wkeSetHeadlessEnabled"},     {135, "wkeSetNpapiPluginsEnabled"},
+      {136, "wkeSetTouchEnabled"},        {137, "wkeSetNavigationToNewWindowEnable"},
+      {138, "wkeSetMemoryCacheEnable"},   {139, "wkeSetMouseEnabled"},
+      {140, "wkeSetDragEnable"},          {141, "wkeSetDragDropEnable"},
+      {132, "wkeSetCspCheckEnable"},
+  };
+  for (const auto& s : switches) {
+    SCOPED_TRACE(s.engineFunction);
+    CallMember(box, s.command, {BoolValue(true)});
+    EXPECT_EQ(Setting(box, s.engineFunction), "1");
+    CallMember(box, s.command, {BoolValue(false)});
+    EXPECT_EQ(Setting(box, s.engineFunction), "0");
+  }
+}
+
+TEST_F(SettingsCommandTest, ValuesReachTheEngineWithTheirConversion) {
+  Box box = CreateBox();
+  ExpectEngineCalls(box, {
+      {133, {IntValue(250)}, "wkeGC({v}, 250)"},
+      {222, {IntValue(30)}, "wkeSetResourceGc({v}, 30)"},
+      {179, {TextValue("D:\\插件")}, u8"wkeAddPluginDirectory({v}, D:\\插件)"},
+      {180, {WideValue(L"D:\\插件W")}, u8"wkeAddPluginDirectory({v}, D:\\插件W)"},
+      {204, {WideValue(L"Agent/宽")}, u8"wkeSetUserAgentW({v}, Agent/宽)"},
+      {220, {TextValue("eth0")}, "wkeSetViewNetInterface({v}, eth0)"},
+      // The device name and text go unchanged, the float's bits too.
+      {216, {TextValue("navigator.maxTouchPoints"), TextValue("t"), IntValue(5), FloatValue(2.5f)},
+       "wkeSetDeviceParameter({v}, navigator.maxTouchPoints, t|5|2.5)"},
+      // The name goes unchanged; only the plain form's value becomes UTF-8.
+      {218, {TextValue("option"), TextValue("值")}, u8"wkeSetDebugConfig({v}, option, 值)"},
+      {219, {TextValue("option"), TextValue(u8"值")}, u8"wkeSetDebugConfig({v}, option, 值)"},
+  });
+}
+
+TEST_F(SettingsCommandTest, UserAgentIsTheEnginesNotTheBoxProperty) {
+  Box box = CreateBox(std::string("Saved/1.0"));
+  CallMember(box, 203, {TextValue("Agent/页")});
+  EXPECT_EQ(Setting(box, "wkeSetUserAgentW"), u8"Agent/页");
+  EXPECT_EQ(TakeText(CallMember(box, 145)), u8"Agent/页");  // the engine's bytes as they are
+  EXPECT_EQ(unit_host::ReadTextProperty(unitInterface_, box.object, 0), "Saved/1.0");
+}
+
+TEST_F(SettingsCommandTest, ProxyRecordCarriesTheViewsServerPortAndCredentials) {
+  Box box = CreateBox();
+  // Only the low 16 bits of the port argument count.
+  CallMember(box, 212, {IntValue(WKE_PROXY_SOCKS5), TextValue("代理.example"), IntValue(0x10000 + 8080),
+                        TextValue("user"), TextValue("密码")});
+  wkeProxy proxy = {};
+  ASSERT_EQ(standin_view_proxy(box.view(), &proxy), 1);
+  EXPECT_EQ(proxy.type, WKE_PROXY_SOCKS5);
+  EXPECT_STREQ(proxy.hostname, u8"代理.example");
+  EXPECT_EQ(proxy.port, 8080);
+  EXPECT_STREQ(proxy.username, "user");
+  EXPECT_STREQ(proxy.password, u8"密码");
+}
+
+}  // namespace

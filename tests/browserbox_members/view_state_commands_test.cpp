@@ -1,0 +1,126 @@
+// View-state commands on a real box: sizes, handles, sleep and focus, volume and
+// zoom, name, the key/value store, the view handle and the window-frame settings.
+#include "member_box.h"
+
+namespace {
+
+using host_runtime::IntValue;
+using host_runtime::TextValue;
+
+using ViewStateCommandTest = MemberTest;
+
+uint32_t Bits(const void* handle) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)); }
+
+TEST_F(ViewStateCommandTest, GettersGiveTheEnginesAnswers) {
+  Box box = CreateBox(std::nullopt, 400, 300);
+  standin_set_content_size(box.view(), 123, 45);
+  struct {
+    int command;
+    uint32_t expected;
+  } cases[] = {
+      {151, static_cast<uint32_t>(wkeGetWidth(box.view()))},
+      {149, static_cast<uint32_t>(wkeGetHeight(box.view()))},
+      {157, 123},
+      {156, 45},
+      {148, Bits(box.inner())},
+      {158, Bits(wkeGetViewDC(box.view()))},
+      {159, 0},  // the stand-in's cursor is always the pointer
+      {153, Bits(box.view())},
+  };
+  ASSERT_NE(wkeGetWidth(box.view()), wkeGetHeight(box.view()));  // so that a swap shows
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(Value32(CallMember(box, c.command)), c.expected);
+  }
+}
+
+TEST_F(ViewStateCommandTest, SleepWakeAndFocusReachTheEngine) {
+  Box box = CreateBox();
+  standin_set_junk_bools(1);
+  ExpectEngineCalls(box, {
+      {184, {}, "wkeSleep({v})"},
+      {128, {}, "wkeWake({v})"},
+      {129, {}, "wkeSetFocus({v})"},
+      {167, {}, "wkeKillFocus({v})"},
+  });
+  CallMember(box, 184);
+  EXPECT_EQ(Value32(CallMember(box, 168)), 0u);
+  CallMember(box, 128);
+  EXPECT_EQ(Value32(CallMember(box, 168)), 1u);
+}
+
+TEST_F(ViewStateCommandTest, VolumeAndZoomKeepTheirFloatBits) {
+  Box box = CreateBox();
+  ExpectEngineCalls(box, {
+      {214, {FloatValue(0.25f)}, "wkeSetMediaVolume({v}, 0.25)"},
+      {217, {FloatValue(1.5f)}, "wkeSetZoomFactor({v}, 1.5)"},
+  });
+  EXPECT_EQ(ResultFloat(CallMember(box, 154)), 0.25f);
+  EXPECT_EQ(ResultFloat(CallMember(box, 160)), 1.5f);
+}
+
+TEST_F(ViewStateCommandTest, NameGoesToTheEngineAndBackUnchanged) {
+  Box box = CreateBox();
+  EXPECT_EQ(TakeText(CallMember(box, 155)), "");  // never set: the engine answers null
+  CallMember(box, 215, {TextValue("名字")});
+  EXPECT_EQ(Setting(box, "wkeSetName"), "名字");  // the GBK bytes as given
+  EXPECT_EQ(TakeText(CallMember(box, 155)), "名字");
+}
+
+TEST_F(ViewStateCommandTest, KeyValueStoreIsSharedWithTheLibrarysOwnKeys) {
+  Box box = CreateBox();
+  CallMember(box, 221, {TextValue("program key"), IntValue(-77)});
+  EXPECT_EQ(static_cast<int32_t>(Value32(CallMember(box, 162, {TextValue("program key")}))), -77);
+  EXPECT_EQ(Value32(CallMember(box, 162, {TextValue("never written")})), 0u);
+
+  CallMember(box, 208, {BoolValue(true)});
+  EXPECT_EQ(Value32(CallMember(box, 162, {TextValue("kvIsZoom")})), 1u);
+  CallMember(box, 208, {BoolValue(false)});
+  EXPECT_EQ(Value32(CallMember(box, 162, {TextValue("kvIsZoom")})), 0u);
+}
+
+TEST_F(ViewStateCommandTest, ReplacedViewHandleIsWhatEveryCommandUses) {
+  Box box = CreateBox();
+  Box other = CreateBox();
+  wkeWebView own = box.view();
+  CallMember(box, 213, {IntValue(static_cast<int32_t>(Bits(other.view())))});
+  EXPECT_EQ(Value32(CallMember(box, 153)), Bits(other.view()));
+  CallMember(box, 215, {TextValue("renamed")});
+  EXPECT_EQ(Setting(other, "wkeSetName"), "renamed");
+
+  CallMember(box, 213, {IntValue(0)});
+  EXPECT_EQ(Value32(CallMember(box, 153)), 0u);
+  CallMember(box, 213, {IntValue(static_cast<int32_t>(Bits(own)))});
+  EXPECT_EQ(Value32(CallMember(box, 153)), Bits(own));
+}
+
+MINMAXINFO AskSizeLimits(HWND window) {
+  MINMAXINFO info = {};
+  info.ptMaxPosition = {-1, -2};
+  info.ptMaxSize = {-3, -4};
+  info.ptMinTrackSize = {-5, -6};
+  info.ptMaxTrackSize = {-7, -8};
+  SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  return info;
+}
+
+TEST_F(ViewStateCommandTest, MaximisedRectangleIsReportedAndTrackSizesLimitNothing) {
+  Box box = CreateBox();
+  MINMAXINFO before = AskSizeLimits(box.inner());
+  CallMember(box, 210, {IntValue(640), IntValue(480)});
+  CallMember(box, 211, {IntValue(20), IntValue(10)});
+  MINMAXINFO after = AskSizeLimits(box.inner());
+  EXPECT_EQ(after.ptMinTrackSize.x, before.ptMinTrackSize.x);
+  EXPECT_EQ(after.ptMinTrackSize.y, before.ptMinTrackSize.y);
+  EXPECT_EQ(after.ptMaxTrackSize.x, before.ptMaxTrackSize.x);
+  EXPECT_EQ(after.ptMaxTrackSize.y, before.ptMaxTrackSize.y);
+
+  CallMember(box, 209, {IntValue(10), IntValue(20), IntValue(300), IntValue(400)});
+  MINMAXINFO maximised = AskSizeLimits(box.inner());
+  EXPECT_EQ(maximised.ptMaxPosition.x, 10);
+  EXPECT_EQ(maximised.ptMaxPosition.y, 20);
+  EXPECT_EQ(maximised.ptMaxSize.x, 300);
+  EXPECT_EQ(maximised.ptMaxSize.y, 400);
+}
+
+}  // namespace
