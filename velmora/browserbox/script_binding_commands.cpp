@@ -74,9 +74,9 @@ void MakeObject(const CommandArgs& in, CommandResult& out) {
   block->engine.propertyGet = g_objectGet.Get<jsGetPropertyCallback>();
   block->engine.propertySet = g_objectSet.Get<jsSetPropertyCallback>();
   block->engine.finalize = g_objectFinalize.Get<jsFinalizeCallback>();
-  block->subroutines[0] = in.Uint(2);  // property read
-  block->subroutines[1] = in.Uint(3);  // property write
-  block->subroutines[2] = in.Uint(4);  // release
+  block->subroutines[kReadSlot] = in.Uint(2);
+  block->subroutines[kWriteSlot] = in.Uint(3);
+  block->subroutines[kReleaseSlot] = in.Uint(4);
   out.SetInt64(engine::jsObject(ExecStateArg(in), &block->engine));
 }
 
@@ -88,7 +88,7 @@ void MakeFunction(const CommandArgs& in, CommandResult& out) {
   }
   block->engine.finalize = g_functionFinalize.Get<jsFinalizeCallback>();
   block->engine.callAsFunction = g_functionCall.Get<jsCallAsFunctionCallback>();
-  block->subroutines[0] = in.Uint(2);  // call
+  block->subroutines[kCallSlot] = in.Uint(2);
   out.SetInt64(engine::jsFunction(ExecStateArg(in), &block->engine));
 }
 

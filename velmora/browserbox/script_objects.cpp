@@ -21,7 +21,7 @@ const JsObjectBlock* BlockOf(jsExecState es, jsValue object, const char* typeNam
 }
 
 template <typename Subroutine>
-Subroutine SubroutineAt(const JsObjectBlock* block, int slot) {
+Subroutine SubroutineAt(const JsObjectBlock* block, JsObjectSlot slot) {
   return reinterpret_cast<Subroutine>(block->subroutines[slot]);
 }
 
@@ -34,14 +34,14 @@ jsValue __stdcall JsBindDispatcher(jsExecState es, void* subroutine) {
 
 jsValue __stdcall OnJsObjectGet(jsExecState es, jsValue object, const char* name) {
   const JsObjectBlock* block = BlockOf(es, object, kObjectTypeName);
-  auto read = block ? SubroutineAt<PropertyReadSubroutine>(block, 0) : nullptr;
+  auto read = block ? SubroutineAt<PropertyReadSubroutine>(block, kReadSlot) : nullptr;
   if (read == nullptr) return engine::jsUndefined();
   return read(es, name);
 }
 
 bool __stdcall OnJsObjectSet(jsExecState es, jsValue object, const char* name, jsValue value) {
   const JsObjectBlock* block = BlockOf(es, object, kObjectTypeName);
-  auto write = block ? SubroutineAt<PropertyWriteSubroutine>(block, 1) : nullptr;
+  auto write = block ? SubroutineAt<PropertyWriteSubroutine>(block, kWriteSlot) : nullptr;
   if (write == nullptr) return false;
   return write(es, name, value) != 0;
 }
@@ -50,7 +50,7 @@ void __stdcall OnJsDataFinalize(jsData* data) {
   if (data == nullptr) return;
   auto block = reinterpret_cast<JsObjectBlock*>(data);
   if (HasTypeName(data, kObjectTypeName)) {
-    auto release = SubroutineAt<ReleaseSubroutine>(block, 2);
+    auto release = SubroutineAt<ReleaseSubroutine>(block, kReleaseSlot);
     if (release != nullptr) release();
   }
   HeapFreeBlock(block);
@@ -59,7 +59,7 @@ void __stdcall OnJsDataFinalize(jsData* data) {
 // The program reads the call's arguments through the exec state, not the array.
 jsValue __stdcall OnJsFunctionCall(jsExecState es, jsValue function, jsValue*, int argumentCount) {
   const JsObjectBlock* block = BlockOf(es, function, kFunctionTypeName);
-  auto call = block ? SubroutineAt<CallSubroutine>(block, 0) : nullptr;
+  auto call = block ? SubroutineAt<CallSubroutine>(block, kCallSlot) : nullptr;
   if (call == nullptr) return engine::jsUndefined();
   return call(es, argumentCount);
 }

@@ -13,6 +13,7 @@ struct JsObjectBlock {
   // "Object": property read, property write, release. "Function": call, 0, 0.
   uint32_t subroutines[3];
 };
+enum JsObjectSlot : int { kReadSlot = 0, kWriteSlot = 1, kReleaseSlot = 2, kCallSlot = 0 };
 static_assert(sizeof(JsObjectBlock) == 128, "the engine receives a 128-byte block");
 
 constexpr char kObjectTypeName[] = "Object";
