@@ -12,42 +12,27 @@ const char kOneBlank[] = " ";
 }  // namespace
 
 LibraryInfoRecord MakeLibraryInfo() {
-  return {20000101,
-          "{3c5a9e21-8b47-4f0d-b2e6-91d4a7c0f358}",
-          1,
-          2,
-          3,
-          3,
-          0,
-          3,
-          0,
-          "velmora浏览框支持库",
-          1,
-          kExplanation,
-          0,
-          kAuthor,
-          kOneBlank,
-          kOneBlank,
-          kOneBlank,
-          kOneBlank,
-          kOneBlank,
-          kOneBlank,
-          kExplanation,
-          0,
-          {},
-          0,
-          {},
-          0,
-          {},
-          nullptr,
-          nullptr,
-          {},
-          &velmora_ProcessNotifyLib,
-          0,
-          0,
-          0,
-          {},
-          0};
+  LibraryInfoRecord info;
+  info.formatVersion = 20000101;
+  info.guid = "{3c5a9e21-8b47-4f0d-b2e6-91d4a7c0f358}";
+  info.majorVersion = 1;
+  info.minorVersion = 2;
+  info.buildNumber = 3;
+  info.hostMajorVersion = 3;
+  info.hostMinorVersion = 0;
+  info.coreLibraryMajorVersion = 3;
+  info.coreLibraryMinorVersion = 0;
+  info.name = "velmora浏览框支持库";
+  info.language = 1;
+  info.explanation = kExplanation;
+  info.author = kAuthor;
+  for (RecordText* contact : {&info.postalCode, &info.postalAddress, &info.telephone, &info.fax, &info.email,
+                              &info.homePage})
+    *contact = kOneBlank;
+  info.otherInformation = kExplanation;
+  info.notifyFunction = &velmora_ProcessNotifyLib;
+  // Counts and tables stay 0: the builder fills them.
+  return info;
 }
 
 std::string HostProgramDirectory() {
