@@ -123,16 +123,19 @@ TEST_F(DownloaderWindowTest, TheTitleFormsTheLinkAndTheButtonDownloadsTheArchive
   EXPECT_EQ(Text(Control(kSavePathBox)), kArchive);
 
   Click();
-  bool sawProgress = false, sawDisabled = false;
+  bool sawProgress = false, sawDisabled = false, sawBarMoving = false;
   ASSERT_TRUE(WaitFor(
       [&] {
         const std::string label = Label();
+        const int bar = Bar();
         if (label.rfind("- 正在下载:", 0) == 0) sawProgress = true;
+        if (bar > 0 && bar < 100) sawBarMoving = true;
         if (!ButtonEnabled()) sawDisabled = true;
         return label == "下载完成！";
       },
       60000));
   EXPECT_TRUE(sawProgress);
+  EXPECT_TRUE(sawBarMoving);
   EXPECT_TRUE(sawDisabled);
   EXPECT_TRUE(WaitFor([&] { return ButtonEnabled(); }, 5000));
   EXPECT_EQ(Bar(), 100);
