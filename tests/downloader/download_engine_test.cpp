@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "engine/download_engine.h"
@@ -87,6 +88,51 @@ TEST_F(DownloadEngineTest, LeftoversOfAnInterruptedRunAreNeverMerged) {
   Run(NginxUrl(ServeFixture("engine-after-leftovers.bin", 100)));
   EXPECT_EQ(CompareWithFixture(kSavePath, 100), "");
   EXPECT_TRUE(surface.messages.empty());
+}
+
+// The merge checks every part file before it empties the save path.
+TEST_F(DownloadEngineTest, AMissingOrShortPartFileStopsTheMergeBeforeTheSavePathIsTouched) {
+  const std::string url = NginxUrl(ServeFixture("engine-merge.bin", 100000));
+  const std::string part3 = std::string(DownloadEngine::kTempRoot) + "3.temp";
+  const struct {
+    const char* name;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"missing", [&] { DeleteFileA(part3.c_str()); }},
+      {"short", [&] { WriteWholeFileForTest(part3, "short"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFileForTest(kSavePath, "keep me");
+    surface.messages.clear();
+    surface.onLabel = [&](const std::string& label) {
+      if (label == "下载完毕，开始整合文件") c.spoil();
+    };
+    Run(url);
+    ASSERT_EQ(surface.messages.size(), 1u);
+    EXPECT_EQ(surface.messages[0].text, "缺少临时文件，无法整合文件。");
+    EXPECT_EQ(surface.messages[0].title, "(default)");
+    EXPECT_EQ(surface.labels.back(), "下载失败");
+    EXPECT_EQ(ReadWholeFileForTest(kSavePath), "keep me");
+    EXPECT_TRUE(FileExists(std::string(DownloadEngine::kTempRoot) + "2.temp"));
+    EXPECT_TRUE(surface.revealed.empty());
+  }
+}
+
+TEST_F(DownloadEngineTest, ARunAskedForDuringARunIsRefused) {
+  const std::string first = NginxUrl(ServeFixture("engine-first.bin", 5000));
+  const std::string second = NginxUrl(ServeFixture("engine-second.bin", 7000));
+  size_t labelsBefore = 0, labelsAfter = 0;
+  surface.onLabel = [&](const std::string& label) {
+    if (label != "下载完毕，开始整合文件") return;
+    labelsBefore = surface.labels.size();
+    engine.RunDownload(second, kSavePath);
+    labelsAfter = surface.labels.size();
+  };
+  Run(first);
+  EXPECT_EQ(labelsAfter, labelsBefore);
+  EXPECT_EQ(CompareWithFixture(kSavePath, 5000), "");
+  EXPECT_TRUE(LoggedRanges(second.substr(second.rfind('/'))).empty());
 }
 
 TEST_F(DownloadEngineTest, AnUnreachableServerGivesTheSizeMessageAndLeavesTheSavePath) {

@@ -19,10 +19,15 @@ class RecordingSurface : public DownloadSurface {
   // Called with each message box before it is answered; returns the button pressed.
   std::function<int(const Message&)> answer = [](const Message&) { return 0; };
   std::string savePathBox;
+  // Called with each label text after it is recorded.
+  std::function<void(const std::string&)> onLabel = [](const std::string&) {};
 
   void ShowProgressText(const std::string& text) override {
-    std::lock_guard<std::mutex> hold(mutex_);
-    labels.push_back(text);
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      labels.push_back(text);
+    }
+    onLabel(text);
   }
   void SetBarPosition(int position) override {
     std::lock_guard<std::mutex> hold(mutex_);
