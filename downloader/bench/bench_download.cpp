@@ -50,7 +50,8 @@ int RunEngine(const std::string& url, const std::string& savePath) {
   QueryPerformanceCounter(&start);
   engine.RunDownload(url, savePath);
   QueryPerformanceCounter(&end);
-  PROCESS_MEMORY_COUNTERS memory = {sizeof memory};
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof memory;
   GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
   printf("engine: %.3f s (merge %.3f s), label \"%s\", peak working set %.1f MiB, peak pagefile usage %.1f MiB\n",
          Seconds(start, end), Seconds(surface.mergeStart, end), surface.last == "下载完成！" ? "done" : surface.last.c_str(),
@@ -85,7 +86,8 @@ bool ReadRange(const std::wstring& host, INTERNET_PORT port, const std::wstring&
 int RunWinHttp(const std::string& url, int64_t size) {
   wchar_t wide[2048];
   MultiByteToWideChar(CP_ACP, 0, url.c_str(), -1, wide, 2048);
-  URL_COMPONENTS parts = {sizeof parts};
+  URL_COMPONENTS parts = {};
+  parts.dwStructSize = sizeof parts;
   wchar_t host[256], path[1024];
   parts.lpszHostName = host;
   parts.dwHostNameLength = 256;

@@ -179,8 +179,11 @@ TEST_F(DownloaderWindowTest, TheRetryQuestionIsAnsweredInItsBox) {
     ASSERT_EQ(result.boxes.size(), 1u);
     EXPECT_EQ(result.boxes[0].title, "警告");
     EXPECT_EQ(result.boxes[0].text, kRetryQuestion);
-    if (c.answer == IDYES) EXPECT_EQ(CompareWithFixture(kArchive, 100000), "");
-    if (c.answer == IDNO) EXPECT_FALSE(DirectoryExists(kTempRoot));
+    if (c.answer == IDYES) {
+      EXPECT_EQ(CompareWithFixture(kArchive, 100000), "");
+    } else {
+      EXPECT_FALSE(DirectoryExists(kTempRoot));
+    }
   }
 }
 
