@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <mutex>
 #include <set>
 #include <string>
@@ -102,7 +103,10 @@ TEST(ThreadPool, IdleMeansEverySubmittedTaskHasFinishedUnderStress) {
   int submitted = 0, idleSeen = 0;
   for (int round = 0; round < 200; ++round) {
     for (int i = 0; i < 1 + round % 40; ++i, ++submitted) ASSERT_TRUE(pool.Submit(CountTask));
-    for (int look = 0; look < 50; ++look) {
+    // Look at random moments, and every tenth round wait for idle so that the
+    // check is exercised even on a loaded machine.
+    const int looks = round % 10 == 9 ? INT_MAX : 50;
+    for (int look = 0; look < looks; ++look) {
       if (pool.IsIdle()) {
         ++idleSeen;
         ASSERT_EQ(g_ran, submitted) << "idle reported with tasks unfinished in round " << round;
