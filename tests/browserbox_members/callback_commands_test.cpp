@@ -22,6 +22,7 @@ struct Seen {
   uint32_t first = 0, second = 0;  // the view (user data for the cookie visitor), then the user data
   std::string texts;               // texts and engine strings, joined with "|"
   uint32_t more[3] = {};
+  uint32_t dataOf[16] = {};  // the user data each subroutine last got, by its number
 };
 Seen g_seen;
 
@@ -31,6 +32,7 @@ void Note(int which, const void* first, const void* second) {
   g_seen.which = which;
   g_seen.first = Bits(first);
   g_seen.second = Bits(second);
+  g_seen.dataOf[which] = Bits(second);
 }
 
 void __stdcall FirstAlert(wkeWebView view, void* data, wkeString message) {
@@ -61,6 +63,7 @@ int32_t __stdcall CookieSeen(void* data, const char* name, const char* value, co
   return 0;
 }
 void __stdcall DevtoolsShown(wkeWebView view, void* data) { Note(6, view, data); }
+void __stdcall OtherDevtoolsShown(wkeWebView view, void* data) { Note(12, view, data); }
 void __stdcall LoadEnds(wkeWebView view, void* data, const char*, wkeNetJob, void*, int32_t) { Note(10, view, data); }
 int32_t __stdcall DownloadAsked(wkeWebView view, void* data, const char*) { return Note(11, view, data), 0; }
 int32_t __stdcall LoadBegins(wkeWebView view, void* data, const char* url, wkeNetJob job) {
@@ -74,6 +77,7 @@ void __stdcall FaviconFetched(wkeWebView view, void* data, const char* url, wkeM
   g_seen.texts = url;
   g_seen.more[0] = buffer ? 1 : 0;
 }
+void __stdcall OtherFaviconFetched(wkeWebView view, void* data, const char*, wkeMemBuf*) { Note(13, view, data); }
 void __stdcall RequestFinished(wkeWebView view, void* data, wkeWebUrlRequestPtr request, uint32_t low,
                                uint32_t high) {
   Note(9, view, data);
@@ -88,10 +92,12 @@ ArgumentValue Subroutine(const void* address) { return PointerValue(address); }
 ArgumentValue UserData(uint32_t value) { return IntValue(static_cast<int32_t>(value)); }
 
 void* Forwarder(const Box& box, const char* key) { return wkeGetUserKeyValue(box.view(), key); }
+// A forwarder is an allocation of its own; once released, its pages are free or
+// already part of some later allocation.
 bool Released(void* forwarder) {
   MEMORY_BASIC_INFORMATION info = {};
   VirtualQuery(forwarder, &info, sizeof info);
-  return info.State == MEM_FREE;
+  return info.State == MEM_FREE || info.AllocationBase != forwarder;
 }
 
 class CallbackCommandTest : public MemberTest {
@@ -230,6 +236,46 @@ TEST_F(CallbackCommandTest, FaviconAndUrlRequestGiveTheEnginesAnswer) {
   EXPECT_EQ(g_seen.second, 0x99u);
   EXPECT_EQ(g_seen.more[0], Bits(request));
   EXPECT_EQ(g_seen.texts, "time");
+}
+
+// The engine calls back for an open tools window or a running favicon fetch through
+// the forwarder it was given, even after the command was called again.
+TEST_F(CallbackCommandTest, ReplacedToolsAndFaviconForwardersServeTheEarlierRequest) {
+  Box box = CreateBox();
+  std::string url = ServeMemberPage("icons.html", "<html></html>");
+  if (!url.empty()) {
+    CallMember(box, 197, {TextValue(url.c_str())});
+    PumpUntilIdle();
+  }
+  std::vector<void*> forwarders;
+  CallMember(box, 182, {Subroutine(reinterpret_cast<void*>(DevtoolsShown)), TextValue("tools"), UserData(0x61)});
+  forwarders.push_back(Forwarder(box, "kvOnShowDevtools"));
+  CallMember(box, 183,
+             {Subroutine(reinterpret_cast<void*>(OtherDevtoolsShown)), WideValue(L"tools"), UserData(0x62)});
+  forwarders.push_back(Forwarder(box, "kvOnShowDevtools"));
+  if (!url.empty()) {
+    CallMember(box, 161, {Subroutine(reinterpret_cast<void*>(FaviconFetched)), UserData(0x81)});
+    forwarders.push_back(Forwarder(box, "kvOnNetGetFavicon"));
+    CallMember(box, 161, {Subroutine(reinterpret_cast<void*>(OtherFaviconFetched)), UserData(0x82)});
+    forwarders.push_back(Forwarder(box, "kvOnNetGetFavicon"));
+  }
+  PumpUntilIdle();
+  EXPECT_EQ(g_seen.dataOf[6], 0x61u);
+  EXPECT_EQ(g_seen.dataOf[12], 0x62u);
+  if (!url.empty()) {
+    EXPECT_EQ(g_seen.dataOf[8], 0x81u);
+    EXPECT_EQ(g_seen.dataOf[13], 0x82u);
+  }
+  EXPECT_EQ(g_seen.calls, url.empty() ? 2 : 4) << EngineLog();
+
+  DestroyWindow(box.outer());
+  PumpUntilIdle();
+  for (size_t i = 0; i < forwarders.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(forwarders[i], nullptr);
+    EXPECT_TRUE(Released(forwarders[i]));
+  }
+  if (url.empty()) GTEST_SKIP() << "the loopback web server is not running: favicon fetches untested";
 }
 
 TEST_F(CallbackCommandTest, DestroyingTheBoxReleasesEveryKeptForwarder) {

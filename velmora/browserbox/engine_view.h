@@ -204,6 +204,10 @@ class EngineView {
   // Releases the forwarder under `key` and keeps a new one to `subroutine` there
   // (none for address 0); returns the new one.
   struct CallbackThunk* ReplaceForwarder(const char* key, const void* subroutine, int argumentCount);
+  // As ReplaceForwarder, but the old forwarder is kept until the view goes: the
+  // engine may still call it for the request it was given with.
+  struct CallbackThunk* ReplaceForwarderKeepingOld(const char* key, const void* subroutine, int argumentCount);
+  void ReleaseRetiredForwarders();
   void SetRegisteredCallback(int slot, const void* subroutine, void* userData);
   void SubclassHostWindow(HWND window);
 

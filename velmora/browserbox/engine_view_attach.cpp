@@ -18,6 +18,12 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // Blocks the frame operations keep under these keys, released with the view.
 constexpr const char* kBlockKeys[] = {view_key::kMaxRect, view_key::kTrackMaxSize, view_key::kTrackMinSize};
 
+// One entry of the view's list of retired forwarders.
+struct RetiredForwarder {
+  RetiredForwarder* next;
+  CallbackThunk* forwarder;
+};
+
 }  // namespace
 
 void* EngineView::KeyValue(const char* key) const { return engine::wkeGetUserKeyValue(view_, key); }
@@ -92,6 +98,18 @@ void EngineView::ReleaseAllCallbacks() {
     FreeThunk(forwarder);
     SetKeyValue(slot.key, nullptr);
   }
+  ReleaseRetiredForwarders();
+}
+
+void EngineView::ReleaseRetiredForwarders() {
+  auto* entry = static_cast<RetiredForwarder*>(KeyValue(view_key::kRetiredForwarders));
+  while (entry) {
+    RetiredForwarder* next = entry->next;
+    FreeThunk(entry->forwarder);
+    HeapFreeBlock(entry);
+    entry = next;
+  }
+  SetKeyValue(view_key::kRetiredForwarders, nullptr);
 }
 
 CallbackThunk* EngineView::ReplaceForwarder(const char* key, const void* subroutine, int argumentCount) {
@@ -99,4 +117,18 @@ CallbackThunk* EngineView::ReplaceForwarder(const char* key, const void* subrout
   CallbackThunk* forwarder = subroutine ? MakeCallbackThunk(subroutine, argumentCount) : nullptr;
   SetKeyValue(key, forwarder);
   return forwarder;
+}
+
+CallbackThunk* EngineView::ReplaceForwarderKeepingOld(const char* key, const void* subroutine, int argumentCount) {
+  if (auto* old = static_cast<CallbackThunk*>(KeyValue(key))) {
+    // Without room for the entry the old forwarder is never released, which is
+    // still safe.
+    if (auto* entry = static_cast<RetiredForwarder*>(HeapAllocZeroed(sizeof(RetiredForwarder)))) {
+      entry->next = static_cast<RetiredForwarder*>(KeyValue(view_key::kRetiredForwarders));
+      entry->forwarder = old;
+      SetKeyValue(view_key::kRetiredForwarders, entry);
+    }
+    SetKeyValue(key, nullptr);
+  }
+  return ReplaceForwarder(key, subroutine, argumentCount);
 }

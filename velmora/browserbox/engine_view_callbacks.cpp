@@ -44,23 +44,26 @@ void EngineView::VisitAllCookie(const void* subroutine, void* userData) {
   if (forwarder) engine::wkeVisitAllCookie(view_, userData, ThunkAs<wkeCookieVisitor>(forwarder));
 }
 
+// A developer-tools window and a favicon fetch outlive the call that started them
+// and call back through the forwarder they were given, so a replaced forwarder of
+// these stays until the view goes.
 void EngineView::ShowDevtoolsW(const void* subroutine, const ByteSet* path, void* userData) {
   const ViewCallbackSlot& slot = kViewCallbacks[kShowDevtools];
-  CallbackThunk* forwarder = ReplaceForwarder(slot.key, subroutine, slot.argumentCount);
+  CallbackThunk* forwarder = ReplaceForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);
   engine::wkeShowDevtools(view_, engine_text::WideArgument(path).get(),
                           ThunkAs<wkeOnShowDevtoolsCallback>(forwarder), userData);
 }
 
 void EngineView::ShowDevtools(const void* subroutine, const char* path, void* userData) {
   const ViewCallbackSlot& slot = kViewCallbacks[kShowDevtools];
-  CallbackThunk* forwarder = ReplaceForwarder(slot.key, subroutine, slot.argumentCount);
+  CallbackThunk* forwarder = ReplaceForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);
   engine::wkeShowDevtools(view_, engine_text::Utf16(path).get(), ThunkAs<wkeOnShowDevtoolsCallback>(forwarder),
                           userData);
 }
 
 int32_t EngineView::NetGetFavicon(const void* subroutine, void* userData) {
   const ViewCallbackSlot& slot = kViewCallbacks[kNetGetFavicon];
-  CallbackThunk* forwarder = ReplaceForwarder(slot.key, subroutine, slot.argumentCount);
+  CallbackThunk* forwarder = ReplaceForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);
   // Without a subroutine nobody would receive the icon: no fetch is started.
   if (!forwarder) return 0;
   return engine::wkeNetGetFavicon(view_, ThunkAs<wkeOnNetGetFaviconCallback>(forwarder), userData);
