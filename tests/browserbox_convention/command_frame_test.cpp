@@ -37,8 +37,8 @@ TEST(Marshalling, GetArgStepsTwelveBytesFromOne) {
 
 TEST(Marshalling, CopiesOfEmptyValuesAreNull) {
   HostByteSet empty = {1, 0, {}};
-  ArgumentValue args[] = {ArgPointer(nullptr, host_type::kText), ArgPointer("", host_type::kText),
-                          ArgPointer(nullptr, host_type::kByteSet), ArgPointer(&empty, host_type::kByteSet),
+  ArgumentValue args[] = {ArgPointer(nullptr, host_value::kText), ArgPointer("", host_value::kText),
+                          ArgPointer(nullptr, host_value::kByteSet), ArgPointer(&empty, host_value::kByteSet),
                           ArgPointer(nullptr, 0)};
   EXPECT_EQ(CopyTextArg(&args[0]), nullptr);
   EXPECT_EQ(CopyTextArg(&args[1]), nullptr);
@@ -50,7 +50,7 @@ TEST(Marshalling, CopiesOfEmptyValuesAreNull) {
 TEST(Marshalling, CopiesAreTheCommandsOwn) {
   char text[] = "载入";
   HostByteSet set = {1, 3, {'x', 0, 'z'}};
-  ArgumentValue args[] = {ArgPointer(text, host_type::kText), ArgPointer(&set, host_type::kByteSet)};
+  ArgumentValue args[] = {ArgPointer(text, host_value::kText), ArgPointer(&set, host_value::kByteSet)};
   OwnedText textCopy = CopyTextArg(&args[0]);
   OwnedBytes setCopy = CopyBytesArg(&args[1]);
   ASSERT_TRUE(IsHeapBlock(textCopy.get()));
@@ -85,17 +85,17 @@ TEST(Marshalling, ArrayElementCountMultipliesDimensions) {
 
 TEST(Marshalling, ArgsViewReadsEachKind) {
   HostByteSet set = {1, 2, {'o', 'k'}};
-  ArgumentValue args[8] = {Arg32(static_cast<uint32_t>(-5), host_type::kInt),
-                           Arg32(7, host_type::kBool),
-                           Arg32(0xFFFF8001u, host_type::kShort),
+  ArgumentValue args[8] = {Arg32(static_cast<uint32_t>(-5), host_value::kInt),
+                           Arg32(7, host_value::kBool),
+                           Arg32(0xFFFF8001u, host_value::kShort),
                            {},
                            {},
-                           ArgPointer("页", host_type::kText),
-                           ArgPointer(&set, host_type::kByteSet),
+                           ArgPointer("页", host_value::kText),
+                           ArgPointer(&set, host_value::kByteSet),
                            {}};
   const int64_t big = -0x123456789ABLL;
   std::memcpy(args[3].value, &big, 8);
-  args[3].type = host_type::kInt64;
+  args[3].type = host_value::kInt64;
   const int32_t unit[2] = {0x10001, 0x52};
   std::memcpy(args[4].value, unit, 8);
   CommandArgs in(args);
@@ -196,11 +196,11 @@ void __cdecl EchoLength(const CommandArgs& in, CommandResult& out) {
 TEST(Frame, RunCommandIsAnEntryOfTheHostsConvention) {
   CommandEntry entry = &RunCommand<EchoLength>;
   ArgumentValue result = {};
-  result.type = host_type::kInt;
-  ArgumentValue args[] = {ArgPointer("abcd", host_type::kText)};
+  result.type = host_value::kInt;
+  ArgumentValue args[] = {ArgPointer("abcd", host_value::kText)};
   entry(&result, 1, args);
   EXPECT_EQ(ReadArg32(&result), 4u);
-  EXPECT_EQ(result.type, host_type::kInt);
+  EXPECT_EQ(result.type, host_value::kInt);
 }
 
 // ---- Memory ------------------------------------------------------------------------------

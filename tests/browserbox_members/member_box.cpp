@@ -7,20 +7,20 @@
 
 ArgumentValue BoolValue(bool value) {
   ArgumentValue argument = host_runtime::IntValue(value ? 1 : 0);
-  argument.type = host_type::kBool;
+  argument.type = host_value::kBool;
   return argument;
 }
 
 ArgumentValue FloatValue(float value) {
   ArgumentValue argument = {};
   std::memcpy(argument.value, &value, sizeof value);
-  argument.type = host_type::kFloat;
+  argument.type = host_value::kFloat;
   return argument;
 }
 
 ArgumentValue PointerValue(const void* address) {
   ArgumentValue argument = host_runtime::IntValue(static_cast<int32_t>(reinterpret_cast<intptr_t>(address)));
-  argument.type = host_type::kSubroutine;
+  argument.type = host_value::kSubroutine;
   return argument;
 }
 
@@ -31,7 +31,7 @@ ArgumentValue BytesValue(const std::string& bytes) {
   std::memcpy(&block[0], header, sizeof header);
   blocks.push_back(block + bytes);
   ArgumentValue argument = host_runtime::IntValue(static_cast<int32_t>(reinterpret_cast<intptr_t>(blocks.back().data())));
-  argument.type = host_type::kByteSet;
+  argument.type = host_value::kByteSet;
   return argument;
 }
 

@@ -19,22 +19,22 @@ ArgumentValue Make(const void* value, size_t size, uint32_t type) {
 
 }  // namespace
 
-ArgumentValue Int(int32_t value) { return Make(&value, 4, host_type::kInt); }
-ArgumentValue Int64(int64_t value) { return Make(&value, 8, host_type::kInt64); }
+ArgumentValue Int(int32_t value) { return Make(&value, 4, host_value::kInt); }
+ArgumentValue Int64(int64_t value) { return Make(&value, 8, host_value::kInt64); }
 ArgumentValue Bool(bool value) {
   uint32_t word = value ? 1 : 0;
-  return Make(&word, 4, host_type::kBool);
+  return Make(&word, 4, host_value::kBool);
 }
 ArgumentValue Short(int16_t value) {
   uint32_t word = static_cast<uint16_t>(value);
-  return Make(&word, 4, host_type::kShort);
+  return Make(&word, 4, host_value::kShort);
 }
-ArgumentValue Float(float value) { return Make(&value, 4, host_type::kFloat); }
-ArgumentValue Double(double value) { return Make(&value, 8, host_type::kDouble); }
+ArgumentValue Float(float value) { return Make(&value, 4, host_value::kFloat); }
+ArgumentValue Double(double value) { return Make(&value, 8, host_value::kDouble); }
 ArgumentValue Pointer(const void* address, uint32_t type) { return Make(&address, 4, type); }
-ArgumentValue Text(const char* text) { return Pointer(text, host_type::kText); }
-ArgumentValue ByteSetArg(const ByteSet* set) { return Pointer(set, host_type::kByteSet); }
-ArgumentValue Subroutine(const void* address) { return Pointer(address, host_type::kSubroutine); }
+ArgumentValue Text(const char* text) { return Pointer(text, host_value::kText); }
+ArgumentValue ByteSetArg(const ByteSet* set) { return Pointer(set, host_value::kByteSet); }
+ArgumentValue Subroutine(const void* address) { return Pointer(address, host_value::kSubroutine); }
 ArgumentValue Variable(void* variable, uint32_t type) { return Pointer(variable, type); }
 ArgumentValue Omitted() { return ArgumentValue{}; }
 

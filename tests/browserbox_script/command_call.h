@@ -23,7 +23,7 @@ ArgumentValue Float(float value);
 ArgumentValue Double(double value);
 ArgumentValue Text(const char* text);
 ArgumentValue ByteSetArg(const ByteSet* set);
-ArgumentValue Pointer(const void* address, uint32_t type = host_type::kInt);
+ArgumentValue Pointer(const void* address, uint32_t type = host_value::kInt);
 ArgumentValue Subroutine(const void* address);
 ArgumentValue Variable(void* variable, uint32_t type);  // array or record argument
 ArgumentValue Omitted();

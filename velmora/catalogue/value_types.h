@@ -9,19 +9,19 @@
 
 namespace catalogue {
 
-using host_type::kBool;
-using host_type::kByteSet;
-using host_type::kDouble;
-using host_type::kFloat;
-using host_type::kInt;
-using host_type::kInt64;
-using host_type::kShort;
-using host_type::kSubroutine;
-using host_type::kText;
+using host_value::kBool;
+using host_value::kByteSet;
+using host_value::kDouble;
+using host_value::kFloat;
+using host_value::kInt;
+using host_value::kInt64;
+using host_value::kShort;
+using host_value::kSubroutine;
+using host_value::kText;
 
 constexpr uint32_t kNoValue = 0;
-constexpr uint32_t kTextArray = kText | host_type::kArrayFlag;
-constexpr uint32_t kInt64Array = kInt64 | host_type::kArrayFlag;
+constexpr uint32_t kTextArray = kText | host_value::kArrayOrReference;
+constexpr uint32_t kInt64Array = kInt64 | host_value::kArrayOrReference;
 
 // Slots of the five data types in the order DeclareBrowserUnit declares them.
 enum DataTypeSlot : uint32_t {
