@@ -8,6 +8,18 @@ free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
 }
 
+# The downloader's release site. Its update page comes slowly (about 2 s for its ~320 bytes with
+# headers), so that the window's state before the page has loaded can be seen.
+downloader_site() {
+  cat <<SITE
+  server {
+    listen 127.0.0.1:$1;
+    root $TEST_WWW_DIR;
+    location ~ /Update\\.html\$ { limit_rate 128; }
+  }
+SITE
+}
+
 nginx_start() {
   mkdir -p "$TEST_WWW_DIR" "$NGINX_DIR/logs" "$NGINX_DIR/tmp"
   export TEST_HTTP_PORT=$(free_port)
@@ -31,9 +43,9 @@ http {
   sendfile on;
   server {
     listen 127.0.0.1:$TEST_HTTP_PORT;
-    $( [ -f "$BUILD_DIR/downloader_test_port" ] && echo "listen 127.0.0.1:$(cat "$BUILD_DIR/downloader_test_port");" )
     root $TEST_WWW_DIR;
   }
+$( [ -f "$BUILD_DIR/downloader_test_port" ] && downloader_site "$(cat "$BUILD_DIR/downloader_test_port")" )
 }
 CONF
   nginx -c "$NGINX_DIR/nginx.conf" -p "$NGINX_DIR" 2>>"$NGINX_DIR/logs/start.log"
@@ -90,5 +102,24 @@ fault_stop() {
   rm -f "$dir/server.pid"
 }
 
-services_start() { nginx_start; part_faults_start; fault_start; }
-services_stop() { fault_stop; part_faults_stop; nginx_stop; }
+# A virtual X display for the tests on real windows: $TEST_X_DISPLAY. Xvfb picks a free display
+# number itself, so runs of other build trees beside this one do not collide.
+x_display_start() {
+  local dir="$BUILD_DIR/xvfb"
+  mkdir -p "$dir"
+  : > "$dir/display"
+  setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" </dev/null \
+    >>"$dir/server.log" 2>&1 &
+  echo $! > "$dir/server.pid"
+  for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+  export TEST_X_DISPLAY=":$(head -1 "$dir/display")"
+}
+
+x_display_stop() {
+  local dir="$BUILD_DIR/xvfb"
+  [ -f "$dir/server.pid" ] && kill "$(cat "$dir/server.pid")" 2>/dev/null || true
+  rm -f "$dir/server.pid"
+}
+
+services_start() { nginx_start; part_faults_start; fault_start; x_display_start; }
+services_stop() { x_display_stop; fault_stop; part_faults_stop; nginx_stop; }

@@ -9,7 +9,8 @@ cmake -S "$root" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 source "$root/scripts/wine-env.sh"
 source "$root/scripts/test-services.sh"
-trap 'services_stop; wine_stop' EXIT
+trap 'wine_x11_stop; services_stop; wine_stop' EXIT
 wine_start
 services_start
+wine_x11_start
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"

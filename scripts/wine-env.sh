@@ -40,3 +40,14 @@ wine_start() {
 wine_stop() {
   wineserver -k 2>/dev/null || true
 }
+
+# A second prefix with the ordinary graphics driver, for the tests on the test run's X display
+# ($TEST_X_DISPLAY). Its own wineserver; D: maps to the same directory as in the null prefix.
+use_x11_prefix() {
+  export WINE_PREFIX_FLAVOUR=x11
+  export WINEPREFIX="$BUILD_DIR/wineprefix-x11"
+  export DISPLAY="${TEST_X_DISPLAY:?no test X display: run services_start first}"
+}
+
+wine_x11_start() { ( use_x11_prefix && wine_start ); }
+wine_x11_stop() { ( export WINEPREFIX="$BUILD_DIR/wineprefix-x11"; wineserver -k 2>/dev/null || true ); }

@@ -1,13 +1,17 @@
 // The downloader program in a child process, on its real window: the update page's title forms the
 // release link, the button downloads the archive, the retry question is answered in its box, and
-// closing the window during a download ends the process with exit code 0.
+// closing the window during a download ends the process with exit code 0. On an X display
+// (scripts/wine-run-x11.sh) the button is clicked with real mouse input and the finished window
+// is photographed; on the null graphics driver it gets BM_CLICK.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "file_utils.h"
@@ -64,6 +68,48 @@ bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
   return done();
 }
 
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// How many requests for the update page nginx has answered with `status` (logged once answered).
+int AnsweredUpdatePageRequests(const std::string& status) {
+  const std::string page = "/Dev/Update.html";
+  std::ifstream log(WinePath(Env("TEST_NGINX_RANGE_LOG")));
+  int count = 0;
+  for (std::string line; std::getline(log, line);) {
+    std::istringstream fields(line);
+    std::string uri, range, logged;
+    fields >> uri >> range >> logged;
+    if (uri.size() >= page.size() && uri.compare(uri.size() - page.size(), page.size(), page) == 0 &&
+        logged == status)
+      ++count;
+  }
+  return count;
+}
+
+// A mouse click at the middle of `control`, through the system's input queue.
+void ClickWithMouse(HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  INPUT presses[2] = {};
+  presses[0].type = presses[1].type = INPUT_MOUSE;
+  presses[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  presses[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, presses, sizeof(INPUT));
+}
+
+// On an X display the test's emulator saves a picture of the screen as <name>.png when asked.
+void SaveScreenshot(const std::string& name) {
+  const std::string directory = Env("TEST_SCREENSHOT_DIR");
+  if (directory.empty()) return;
+  const std::string request = WinePath(directory + "/" + name + ".request");
+  const std::string picture = WinePath(directory + "/" + name + ".png");
+  DeleteFileA(picture.c_str());
+  WriteWholeFileForTest(request, "");
+  EXPECT_TRUE(WaitFor([&] { return !Exists(request); }, 10000)) << "no screenshot taken";
+  EXPECT_TRUE(Exists(picture));
+}
+
 // The downloader built with its settings on the test's loopback release site, run beside the tests.
 class DownloaderWindowTest : public ::testing::Test {
  protected:
@@ -98,7 +144,10 @@ class DownloaderWindowTest : public ::testing::Test {
   bool WaitForLink(const std::string& version) {
     return WaitFor([&] { return Text(Control(kLinkBox)) == ReleaseLink(version); }, 20000);
   }
-  void Click() { PostMessageA(Control(kDownloadButton), BM_CLICK, 0, 0); }
+  void Click() {
+    if (Env("TEST_REAL_INPUT").empty()) PostMessageA(Control(kDownloadButton), BM_CLICK, 0, 0);
+    else ClickWithMouse(Control(kDownloadButton));
+  }
   // Waits for the child to end after its window was closed.
   DWORD CloseAndWait() {
     PostMessageA(window, WM_CLOSE, 0, 0);
@@ -117,6 +166,11 @@ TEST_F(DownloaderWindowTest, TheTitleFormsTheLinkAndTheButtonDownloadsTheArchive
   ServeUpdatePage("3.2.1");
   const int64_t size = ServeArchive("3.2.1", 48 * 1048576 + 77);
   Start({IDOK});
+  // The update page takes about 2 s to arrive: until then the window shows that it is fetching.
+  EXPECT_TRUE(WaitFor(
+      [&] { return Text(Control(kLinkBox)) == "正在获取中..." && Control(kDownloadButton) && !ButtonEnabled(); },
+      1000));
+  EXPECT_EQ(Label(), "- 正在获取链接...");
   ASSERT_TRUE(WaitForLink("3.2.1"));
   EXPECT_TRUE(WaitFor([&] { return Label() == "- 准备就绪"; }, 5000));
   EXPECT_TRUE(ButtonEnabled());
@@ -139,6 +193,7 @@ TEST_F(DownloaderWindowTest, TheTitleFormsTheLinkAndTheButtonDownloadsTheArchive
   EXPECT_TRUE(sawDisabled);
   EXPECT_TRUE(WaitFor([&] { return ButtonEnabled(); }, 5000));
   EXPECT_EQ(Bar(), 100);
+  SaveScreenshot("finished");
   EXPECT_EQ(CompareWithFixture(kArchive, size), "");
   EXPECT_FALSE(DirectoryExists(kTempRoot));
   EXPECT_EQ(CloseAndWait(), 0u);
@@ -148,8 +203,10 @@ TEST_F(DownloaderWindowTest, TheTitleFormsTheLinkAndTheButtonDownloadsTheArchive
 // A 404 page's title "404 Not Found" is no version: no link, and the button stays disabled.
 TEST_F(DownloaderWindowTest, APageWithoutAVersionTitleFormsNoLink) {
   DeleteFileA(WwwPath("Orvane安全/Dev/Update.html").c_str());
+  const int notFoundBefore = AnsweredUpdatePageRequests("404");
   Start({IDOK});
-  Sleep(1500);
+  ASSERT_TRUE(WaitFor([&] { return AnsweredUpdatePageRequests("404") > notFoundBefore; }, 20000));
+  Sleep(500);  // time for the program to read the page's title
   EXPECT_EQ(Text(Control(kLinkBox)), "正在获取中...");
   EXPECT_EQ(Label(), "- 正在获取链接...");
   EXPECT_FALSE(ButtonEnabled());

@@ -34,11 +34,19 @@ std::vector<std::string> g_served;
 void FillBlock(std::vector<char>& block, int64_t offset, size_t n) {
   for (size_t j = 0; j < n; ++j) block[j] = static_cast<char>(FixtureByte(offset + static_cast<int64_t>(j)));
 }
+
+// Logs and servers outlive one test run, and runs in two Wine prefixes can have the same process id:
+// the id and the process's start time tell this run apart.
+std::string ProcessTag() {
+  FILETIME created, unused;
+  GetProcessTimes(GetCurrentProcess(), &created, &unused, &unused, &unused);
+  return std::to_string(GetCurrentProcessId()) + "." + std::to_string(created.dwLowDateTime);
+}
 }  // namespace
 
 std::string ServeFixture(const std::string& name, int64_t size) {
-  // Logs and servers outlive one test run: each run serves files of its own names.
-  const std::string unique = std::to_string(GetCurrentProcessId()) + "-" + name;
+  // Each run serves files of its own names.
+  const std::string unique = ProcessTag() + "-" + name;
   const std::string path = WinePath(Env("TEST_WWW_DIR") + "/" + unique);
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   std::vector<char> block(1 << 20);
