@@ -2,7 +2,10 @@
 // process: the scenarios below run only when the parent starts them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "browserbox/callback_thunk.h"
+#include "browserbox/command_frame.h"
 #include "browserbox/engine_imports.h"
 #include "browserbox/memory.h"
 #include "frame/engine_seam.h"
@@ -77,6 +80,18 @@ TEST(BindingChild, DISABLED_WindowsEntries) {
   EXPECT_FALSE(NodeLoaded()) << "the Windows entries need no engine";
 }
 
+// A signalling NaN must reach the engine as it is: an x87 load would quieten it.
+TEST(BindingChild, DISABLED_FloatingArguments) {
+  const uint64_t signallingDouble = 0x7FF0000000000001ull;
+  const uint32_t signallingFloat = 0x7F800001u;
+  ArgumentValue args[2] = {};
+  std::memcpy(args[0].value, &signallingDouble, 8);
+  std::memcpy(args[1].value, &signallingFloat, 4);
+  CommandArgs in(args);
+  EXPECT_EQ(static_cast<uint64_t>(engine::jsDouble(in.Double(1))), signallingDouble);
+  EXPECT_EQ(static_cast<uint64_t>(engine::jsFloat(in.Float(2))), signallingFloat);
+}
+
 TEST(BindingChild, DISABLED_HeapExhausted) {
   AllocZeroed(0x7FFFFFF0u);
   FAIL() << "an exhausted heap must end the process";
@@ -140,5 +155,6 @@ TEST_P(BindingRun, PassesWithoutBoxes) {
   EXPECT_TRUE(outcome.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Binding, BindingRun, testing::Values("LoadedByBinding", "AlreadyLoaded", "WindowsEntries"),
+INSTANTIATE_TEST_SUITE_P(Binding, BindingRun, testing::Values("LoadedByBinding", "AlreadyLoaded", "WindowsEntries",
+                                                                "FloatingArguments"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

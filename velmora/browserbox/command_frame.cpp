@@ -75,20 +75,6 @@ int16_t CommandArgs::Short(int index) const { return static_cast<int16_t>(ReadAr
 
 int64_t CommandArgs::Int64(int index) const { return static_cast<int64_t>(ReadArg64(At(index))); }
 
-float CommandArgs::Float(int index) const {
-  uint32_t bits = ReadArg32(At(index));
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-double CommandArgs::Double(int index) const {
-  uint64_t bits = ReadArg64(At(index));
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 void* CommandArgs::Pointer(int index) const { return reinterpret_cast<void*>(ReadArg32(At(index))); }
 
 UnitArgument CommandArgs::Unit(int index) const {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "browserbox/argument_value.h"
 #include "browserbox/byte_set.h"
@@ -59,8 +60,20 @@ class CommandArgs {
   bool Bool(int index) const;
   int16_t Short(int index) const;
   int64_t Int64(int index) const;
-  float Float(int index) const;
-  double Double(int index) const;
+  // Inline, so that the bits are copied rather than loaded into an x87 register,
+  // which would quieten a signalling NaN.
+  float Float(int index) const {
+    uint32_t bits = ReadArg32(At(index));
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+  double Double(int index) const {
+    uint64_t bits = ReadArg64(At(index));
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
   void* Pointer(int index) const;  // subroutine address or record pointer
   UnitArgument Unit(int index) const;
 

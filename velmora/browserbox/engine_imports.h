@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "engine_api.h"
@@ -40,6 +41,22 @@ static_assert(k_wkeJsBindFunction == 5 && k_wkeNetStartUrlRequest == 224 && kGlo
 // The function's address, bound on the first call of this entry.
 void* BoundAddress(Slot slot);
 
+// A float or double argument goes onto the stack as its bit pattern, in the same
+// 4 or 8 bytes: an x87 load on the way would quieten a signalling NaN.
+template <typename T>
+using StackWord = std::conditional_t<std::is_same_v<T, double>, uint64_t,
+                                     std::conditional_t<std::is_same_v<T, float>, uint32_t, T>>;
+template <typename T>
+StackWord<T> ToStackWord(T value) {
+  if constexpr (std::is_floating_point_v<T>) {
+    StackWord<T> bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+  } else {
+    return value;
+  }
+}
+
 // An engine function (caller removes the arguments). A bool answer is judged by
 // its low byte only, whatever the engine leaves in the rest of the register.
 template <Slot S, typename Declared, typename Raw>
@@ -48,11 +65,11 @@ template <Slot S, typename Declared, typename Word, typename... Params>
 class Function<S, Declared, Word(__cdecl*)(Params...)> {
  public:
   Declared operator()(Params... args) const {
-    auto function = reinterpret_cast<Word(__cdecl*)(Params...)>(BoundAddress(S));
+    auto function = reinterpret_cast<Word(__cdecl*)(StackWord<Params>...)>(BoundAddress(S));
     if constexpr (std::is_same_v<Declared, bool>) {
-      return (function(args...) & 0xFFu) != 0;
+      return (function(ToStackWord<Params>(args)...) & 0xFFu) != 0;
     } else {
-      return function(args...);
+      return function(ToStackWord<Params>(args)...);
     }
   }
 };

@@ -9,4 +9,7 @@ int64_t __cdecl jsUndefined() { return 0x1122334455667788LL; }
 uint32_t __cdecl wkeIsInitialize() { return 0xABCDEF01u; }
 uint32_t __cdecl jsIsNumber(int64_t) { return 0x12345600u; }
 void __cdecl wkeFinalize() {}
+// A double or float argument taken as the stack words it arrived in.
+uint64_t __cdecl jsDouble(uint64_t bits) { return bits; }
+uint64_t __cdecl jsFloat(uint32_t bits) { return bits; }
 }
