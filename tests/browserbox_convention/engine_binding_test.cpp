@@ -80,6 +80,11 @@ TEST(BindingChild, DISABLED_WindowsEntries) {
   EXPECT_FALSE(NodeLoaded()) << "the Windows entries need no engine";
 }
 
+// A float that arrives as a parameter, as the view's setters take theirs.
+__attribute__((noinline)) uint64_t FloatThroughParameter(float value) {
+  return static_cast<uint64_t>(engine::jsFloat(value));
+}
+
 // A signalling NaN must reach the engine as it is: an x87 load would quieten it.
 TEST(BindingChild, DISABLED_FloatingArguments) {
   const uint64_t signallingDouble = 0x7FF0000000000001ull;
@@ -90,6 +95,7 @@ TEST(BindingChild, DISABLED_FloatingArguments) {
   CommandArgs in(args);
   EXPECT_EQ(static_cast<uint64_t>(engine::jsDouble(in.Double(1))), signallingDouble);
   EXPECT_EQ(static_cast<uint64_t>(engine::jsFloat(in.Float(2))), signallingFloat);
+  EXPECT_EQ(FloatThroughParameter(in.Float(2)), signallingFloat);
 }
 
 TEST(BindingChild, DISABLED_HeapExhausted) {

@@ -51,6 +51,8 @@ StackWord<T> ToStackWord(T value) {
   if constexpr (std::is_floating_point_v<T>) {
     StackWord<T> bits;
     std::memcpy(&bits, &value, sizeof bits);
+    // Held in integer registers, or the compiler may still copy it through x87.
+    asm("" : "+r"(bits));
     return bits;
   } else {
     return value;
