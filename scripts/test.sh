@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export BUILD_DIR="$root/build"
+export BUILD_DIR="${BUILD_DIR:-$root/build}"
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
