@@ -80,10 +80,12 @@ int32_t OnWindowDestroyed(const std::vector<int32_t>&) { EndProcess(0); }
 
 // Runs when the process ends. The pool stops without waiting: queued parts are dropped, and its
 // threads (workers inside a part, and the last worker, which finishes the stop) run on until the
-// process ends right after this routine. Whatever they can reach is therefore left in place.
+// process ends right after this routine. Whatever they can reach is therefore left in place: the
+// last worker still touches the pool after the thread count has reached 0, and marks it stopped
+// only as its final step.
 void Cleanup() {
   g_context->pool.Stop(ThreadPool::kDropNoWait);
-  if (g_engine->Running() || g_context->pool.GetThreadCount() != 0) return;
+  if (g_engine->Running() || g_context->pool.GetState() != ThreadPool::kStopped) return;
   g_downloadUrl.clear();
   g_savePath.clear();
   delete g_engine;
