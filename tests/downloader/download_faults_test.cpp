@@ -55,6 +55,9 @@ TEST_F(DownloadFaultsTest, AFailedPartLeavesItsResumeFileAndYesResumesExactly) {
   const ResumeCase cases[] = {
       // first sub-request of part 3: parts of 131073 bytes, one sub-request each
       {"first-request", 2 * 1048576, 2 * 131073, 3, "262146", "393218", "0", 0},
+      // part 1 holds 4194305 bytes: the 3rd sub-request fails with two in the buffer, so the part
+      // resumes at its first byte, with a first sub-request as long as the failed one
+      {"buffer-held", 64 * 1048576, 2 * 1048577, 1, "0", "1048576", "0", 0},
       // part 1 holds 11796481 bytes: the 11th sub-request fails after piece 1 (10 sub-requests)
       {"after-a-piece", 180 * 1048576, 10485770, 1, "10485770", "11534346", "1", 10485770},
   };
