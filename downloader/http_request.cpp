@@ -107,6 +107,26 @@ void SetHeader(DispatchObject& request, const std::string& name, const std::stri
   request.Call(L"SetRequestHeader", {&nameArg, &valueArg});
 }
 
+// Waits for the whole answer as a receive time-out would: the answer must begin within the time-out,
+// and each further span of it must bring more of the body, so a slow body that keeps arriving is
+// waited for to its end while a stalled one ends the wait. -1 waits without a limit of its own.
+void WaitForAnswer(DispatchObject& request, int timeoutSeconds) {
+  if (timeoutSeconds == -1) {
+    Variant answered;
+    request.Call(L"WaitForResponse", {}, &answered);
+    return;
+  }
+  size_t received = 0;
+  for (;;) {
+    Variant seconds(timeoutSeconds), answered, partial;
+    if (FAILED(request.Call(L"WaitForResponse", {&seconds}, &answered)) || answered.Number() != 0) return;
+    if (FAILED(request.Get(L"ResponseBody", partial))) return;
+    size_t now = partial.ByteArray().size();
+    if (now <= received) return;
+    received = now;
+  }
+}
+
 }  // namespace
 
 ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
@@ -172,13 +192,7 @@ ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
       request.Call(L"Send", {&payload});
     }
 
-    if (options.timeoutSeconds != -1) {
-      Variant seconds(timeoutSeconds), answered;
-      request.Call(L"WaitForResponse", {&seconds}, &answered);
-    } else {
-      Variant answered;
-      request.Call(L"WaitForResponse", {}, &answered);
-    }
+    WaitForAnswer(request, options.timeoutSeconds == -1 ? -1 : timeoutSeconds);
 
     Variant responseBody, allHeaders, status;
     request.Get(L"ResponseBody", responseBody);

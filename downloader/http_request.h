@@ -29,7 +29,7 @@ struct HttpRequestOptions {
 };
 
 // One HTTP request through the automation object "WinHttp.WinHttpRequest.5.1"; returns the response
-// body, empty when the request failed. The time-out also bounds the wait for the whole answer. A URL,
-// header or cookie text holding CR or LF is refused before anything is sent (empty body, out-parameters
-// untouched).
+// body, empty when the request failed. The time-out bounds the wait for the answer to begin and for
+// each further piece of its body. A URL, header or cookie text holding CR or LF is refused before
+// anything is sent (empty body, out-parameters untouched).
 ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options = HttpRequestOptions());

@@ -257,6 +257,17 @@ TEST_F(HttpRequestLive, TimeOutAgainstASlowAnswerEndsOnTimeWithAnEmptyBody) {
   EXPECT_LT(took, 6000u);
 }
 
+TEST_F(HttpRequestLive, TimeOutIsPerPieceSoASlowBodyArrivesWholeAndAStalledOneEnds) {
+  HttpRequestOptions o;
+  o.timeoutSeconds = 1;
+  // Ten pieces 0.3 s apart: three seconds in all, but never a second without data.
+  EXPECT_TRUE(HttpRequest(FaultUrl("/trickle/3/100000"), o) == PatternBytes(0, 100000));
+  ULONGLONG start = GetTickCount64();
+  ByteSet body = HttpRequest(FaultUrl("/stall/10/100"), o);
+  EXPECT_LT(GetTickCount64() - start, 5000u);
+  EXPECT_LT(body.size(), 100u);
+}
+
 TEST_F(HttpRequestLive, RedirectsAreFollowedUnlessRefused) {
   HttpRequestOptions o;
   int status = 0;

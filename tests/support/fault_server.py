@@ -13,6 +13,7 @@ Started by scripts/test-services.sh on 127.0.0.1:$TEST_FAULT_PORT. The answer is
   /drop/<size>              closes the connection without answering
   /slow/<seconds>/<size>    waits <seconds> (a decimal number) before answering as /file
   /stall/<seconds>/<size>   200 with the headers and the first half of the file at once, the rest after <seconds>
+  /trickle/<seconds>/<size> 200 with the headers at once and the file in ten pieces spread over <seconds>
   /failonce/<size>/<offsets>[/<tag>]
                             as /file, but the first request whose range holds one of the comma-separated byte
                             offsets gets a body that stops right before that byte (once per offset and whole
@@ -120,6 +121,8 @@ class Handler(BaseHTTPRequestHandler):
                 self.serve_file(int(parts[2]))
             elif kind == "stall":
                 self.stall(float(parts[1]), int(parts[2]))
+            elif kind == "trickle":
+                self.trickle(float(parts[1]), int(parts[2]))
             elif kind == "failonce":
                 offsets = [int(o) for o in parts[2].split(",") if o]
                 self.serve_file(int(parts[1]), lambda a, b, body: self.fail_once(url.path, offsets, a, b, body))
@@ -146,6 +149,18 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.flush()
         time.sleep(seconds)
         self.wfile.write(body[size // 2:])
+
+    def trickle(self, seconds, size):
+        """Headers at once, then the file in ten pieces with a pause before each."""
+        body = content(0, size - 1)
+        self.send_response(200)
+        self.send_header("Content-Length", str(size))
+        self.end_headers()
+        self.wfile.flush()
+        for piece in range(10):
+            time.sleep(seconds / 10)
+            self.wfile.write(body[piece * size // 10:(piece + 1) * size // 10])
+            self.wfile.flush()
 
     do_POST = do_GET
     do_HEAD = do_GET
