@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#define PSAPI_VERSION 2
+#include <windows.h>
+#include <psapi.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/part_files.h"
 #include "engine/part_table.h"
 #include "engine/progress_text.h"
+#include "mapped_file.h"
 #include "program/release_link.h"
 
 namespace {
@@ -81,6 +90,39 @@ TEST(ProgressText, ShowsMegabytesToTwoPlacesAndThePosition) {
   EXPECT_EQ(ProgressText(0, 1000, 0), "- 正在下载:0MB/0MB  进度:0%");
   EXPECT_EQ(ProgressText(1048576 * 3 / 2, 1048576 * 3, 50), "- 正在下载:1.5MB/3MB  进度:50%");
   EXPECT_EQ(ProgressText(16000000, 209715200, 8), "- 正在下载:15.26MB/200MB  进度:8%");
+}
+
+size_t PeakWorkingSet() {
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+  return memory.PeakWorkingSetSize;
+}
+
+// Part files of a large archive do not fit in a 32-bit process's memory, so appending one must not
+// hold it whole.
+TEST(PartFiles, AppendingAFileCopiesItInBoundedBlocks) {
+  const size_t size = 48 * 1048576 + 13;
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string source = std::string(temp) + "append-source.temp";
+  const std::string target = std::string(temp) + "append-target.temp";
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  ASSERT_TRUE(WriteWholeFile(source, bytes));
+
+  const size_t peakBefore = PeakWorkingSet();
+  const uint32_t handle = MappedFileOpen(target, MappedFileModule::kCreateAlways);
+  ASSERT_NE(handle, 0u);
+  EXPECT_TRUE(AppendFileTo(handle, source));
+  MappedFileClose(handle);
+  EXPECT_LT(PeakWorkingSet() - peakBefore, size_t{16 * 1048576});
+
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == bytes);
+  in.close();
+  DeleteFileA(source.c_str());
+  DeleteFileA(target.c_str());
 }
 
 }  // namespace
