@@ -108,9 +108,9 @@ x_display_start() {
   local dir="$BUILD_DIR/xvfb"
   mkdir -p "$dir"
   : > "$dir/display"
-  setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" </dev/null \
-    >>"$dir/server.log" 2>&1 &
-  echo $! > "$dir/server.pid"
+  # setsid forks when the shell runs jobs in groups of their own, so the server writes its own pid.
+  setsid sh -c 'echo $$ > "$1"; exec Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp' sh \
+    "$dir/server.pid" 3>"$dir/display" </dev/null >>"$dir/server.log" 2>&1 &
   for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
   export TEST_X_DISPLAY=":$(head -1 "$dir/display")"
 }
