@@ -126,6 +126,11 @@ bool ThreadPool::Create(int initialThreads, int maximum, int idleTimeoutMs, int 
   wake.Handle(nullptr);
   initialThreads_ = threadCount_;
   managerThread_ = manager;
+  if (vetoCallback_ && vetoCallback_(vetoArgument_) != 0) {
+    InterlockedExchange(&state_, kStopping);
+    StopStopping(kDropAndWait, pumping);
+    return false;
+  }
   InterlockedExchange(&state_, kRunning);
   return true;
 }
@@ -140,6 +145,7 @@ void ThreadPool::ForgetEvents() {
 void ThreadPool::WorkerLoop(bool isExtra) {
   InterlockedIncrement(&threadCount_);
   SetEvent(startedEvent_);
+  if (threadStartCallback_) threadStartCallback_(threadStartArgument_);
   for (;;) {
     DWORD value1 = 0;
     ULONG_PTR value2 = 0;
@@ -155,7 +161,11 @@ void ThreadPool::WorkerLoop(bool isExtra) {
     }
     InterlockedIncrement(&busyCount_);
     InterlockedDecrement(&pendingCount_);
-    reinterpret_cast<PoolTask>(task)(static_cast<int32_t>(value1), static_cast<int32_t>(value2));
+    PoolTask run = reinterpret_cast<PoolTask>(task);
+    if (taskHook_)
+      taskHook_(run, static_cast<int32_t>(value1), static_cast<int32_t>(value2));
+    else
+      run(static_cast<int32_t>(value1), static_cast<int32_t>(value2));
     LONG busy = InterlockedDecrement(&busyCount_);
     InterlockedDecrement(&unfinishedCount_);
     if (taskDoneEvent_) SetEvent(taskDoneEvent_);
@@ -165,6 +175,7 @@ void ThreadPool::WorkerLoop(bool isExtra) {
 }
 
 void ThreadPool::WorkerExit() {
+  if (threadExitCallback_) threadExitCallback_(threadExitArgument_);
   if (InterlockedDecrement(&threadCount_) > 0) return;
   // The last worker finishes the stop.
   CloseTaken(port_);
@@ -178,7 +189,12 @@ void ThreadPool::WorkerExit() {
     SetEvent(started);  // a Stop is waiting for it and ends the stop; nothing of the pool is touched after
     return;
   }
+  CallAllExited();
   InterlockedExchange(&state_, kStopped);
+}
+
+void ThreadPool::CallAllExited() {
+  if (allExitedCallback_) allExitedCallback_(allExitedArgument_);
 }
 
 void ThreadPool::ManagerLoop() {
@@ -205,8 +221,11 @@ bool ThreadPool::Stop(int mode, int pump) {
   LONG was = InterlockedCompareExchange(&state_, kStopping, kRunning);
   if (was == kStopped) return true;
   if (was != kRunning) return false;
+  return StopStopping(mode, PumpByDefault(pump));
+}
+
+bool ThreadPool::StopStopping(int mode, bool pumping) {
   if (mode < kDropAndWait || mode > kFinishNoWait) mode = kDropAndWait;
-  bool pumping = PumpByDefault(pump);
   bool waits = mode == kDropAndWait || mode == kFinishAndWait;
   bool drops = mode == kDropAndWait || mode == kDropNoWait;
 
@@ -231,6 +250,7 @@ bool ThreadPool::Stop(int mode, int pump) {
   if (waits) {
     WaitStarted(startedEvent_, pumping);
     CloseTaken(startedEvent_);
+    CallAllExited();
     InterlockedExchange(&state_, kStopped);
   }
   return true;
@@ -279,6 +299,24 @@ bool ThreadPool::WaitTaskDone(DWORD timeoutMs, bool pump) {
 bool ThreadPool::SignalTaskDone() {
   if (state_ != kRunning || !taskDoneEvent_) return false;
   return SetEvent(taskDoneEvent_) != FALSE;
+}
+
+void ThreadPool::SetThreadCallbacks(std::optional<PoolCallback> threadStart, std::optional<PoolCallback> threadExit,
+                                    std::optional<PoolTaskHook> taskHook, std::optional<int32_t> threadStartArgument,
+                                    std::optional<int32_t> threadExitArgument) {
+  if (threadStart) threadStartCallback_ = *threadStart;
+  if (threadExit) threadExitCallback_ = *threadExit;
+  if (taskHook) taskHook_ = *taskHook;
+  if (threadStartArgument) threadStartArgument_ = *threadStartArgument;
+  if (threadExitArgument) threadExitArgument_ = *threadExitArgument;
+}
+
+void ThreadPool::SetPoolCallbacks(std::optional<PoolCallback> veto, std::optional<PoolCallback> allExited,
+                                  std::optional<int32_t> vetoArgument, std::optional<int32_t> allExitedArgument) {
+  if (veto) vetoCallback_ = *veto;
+  if (allExited) allExitedCallback_ = *allExited;
+  if (vetoArgument) vetoArgument_ = *vetoArgument;
+  if (allExitedArgument) allExitedArgument_ = *allExitedArgument;
 }
 
 bool ThreadPool::GetFreeThreads(LONG& count) const {

@@ -2,9 +2,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 // A task takes two 32-bit values and removes them itself.
 using PoolTask = void(__stdcall*)(int32_t value1, int32_t value2);
+// A callback takes one 32-bit value and removes it itself; only the veto's answer is looked at.
+using PoolCallback = int32_t(__stdcall*)(int32_t argument);
+// Runs each task in place of the pool: the task and its two values.
+using PoolTaskHook = void(__stdcall*)(PoolTask task, int32_t value1, int32_t value2);
 
 // Worker threads fed through one I/O completion port. A manager thread adds workers up to the maximum
 // while queued and running tasks outnumber the workers; added workers end after an idle time-out.
@@ -55,6 +60,15 @@ class ThreadPool {
   bool SetMaximum(int maximum);
   bool SetIdleTimeout(int ms);
   bool SetStackSize(int bytes);
+  // Each callback, hook or argument is set only when given. A worker calls threadStart when it
+  // starts and threadExit when it ends; tasks run through taskHook when one is set.
+  void SetThreadCallbacks(std::optional<PoolCallback> threadStart, std::optional<PoolCallback> threadExit = {},
+                          std::optional<PoolTaskHook> taskHook = {}, std::optional<int32_t> threadStartArgument = {},
+                          std::optional<int32_t> threadExitArgument = {});
+  // veto is asked at the end of Create, and a nonzero answer stops the pool again; allExited is called
+  // once when the pool has stopped.
+  void SetPoolCallbacks(std::optional<PoolCallback> veto, std::optional<PoolCallback> allExited = {},
+                        std::optional<int32_t> vetoArgument = {}, std::optional<int32_t> allExitedArgument = {});
   int GetStackSize() const { return stackSize_; }
   int GetInitialThreads() const { return initialThreads_; }
 
@@ -66,7 +80,8 @@ class ThreadPool {
   void ManagerLoop();
   void WorkerExit();
   void ForgetEvents();
-  bool StopRunning(int mode, bool pump);
+  bool StopStopping(int mode, bool pump);  // the stop once state is kStopping
+  void CallAllExited();
   HANDLE StartWorker(bool isExtra);
   bool WaitStarted(HANDLE startedEvent, bool pump);
   bool WorkOutnumbersWorkers() const;
@@ -90,4 +105,13 @@ class ThreadPool {
   // Tasks submitted and not yet finished or dropped; the idle test reads this one counter, so no
   // moment between a task's queueing and its end can look idle.
   volatile LONG unfinishedCount_ = 0;
+  PoolCallback threadStartCallback_ = nullptr;
+  int32_t threadStartArgument_ = 0;
+  PoolCallback threadExitCallback_ = nullptr;
+  int32_t threadExitArgument_ = 0;
+  PoolTaskHook taskHook_ = nullptr;
+  PoolCallback vetoCallback_ = nullptr;
+  int32_t vetoArgument_ = 0;
+  PoolCallback allExitedCallback_ = nullptr;
+  int32_t allExitedArgument_ = 0;
 };

@@ -196,6 +196,74 @@ TEST(ThreadPool, ManagerAddsWorkersUpToTheMaximumWhenWorkOutnumbersThem) {
   CloseHandle(release);
 }
 
+std::atomic<int> g_started{0}, g_exited{0}, g_hooked{0}, g_allExited{0};
+std::atomic<int32_t> g_startArgument{0}, g_exitArgument{0}, g_allExitedArgument{0};
+
+int32_t __stdcall CountStart(int32_t argument) {
+  g_startArgument = argument;
+  return ++g_started;
+}
+int32_t __stdcall CountExit(int32_t argument) {
+  g_exitArgument = argument;
+  return ++g_exited;
+}
+int32_t __stdcall CountAllExited(int32_t argument) {
+  g_allExitedArgument = argument;
+  return ++g_allExited;
+}
+int32_t __stdcall Veto(int32_t answer) { return answer; }
+void __stdcall HookTask(PoolTask task, int32_t value1, int32_t value2) {
+  ++g_hooked;
+  task(value1, value2);
+}
+
+void ResetCallbackCounts() { g_started = g_exited = g_hooked = g_allExited = g_ran = 0; }
+
+TEST(ThreadPool, CallbacksMarkEachWorkersStartAndEndAndTheHookRunsTheTasks) {
+  ThreadPool pool;
+  ResetCallbackCounts();
+  pool.SetThreadCallbacks(CountStart, CountExit, HookTask, 10, 20);
+  pool.SetPoolCallbacks(std::nullopt, CountAllExited, std::nullopt, 30);
+  ASSERT_TRUE(pool.Create(3));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(pool.Submit(CountTask));
+  while (!pool.IsIdle()) Sleep(1);
+  EXPECT_EQ(g_hooked, 4);
+  EXPECT_EQ(g_ran, 4);
+  ASSERT_TRUE(pool.Stop(ThreadPool::kFinishAndWait));
+  EXPECT_EQ(g_started, 3);
+  EXPECT_EQ(g_exited, 3);
+  EXPECT_EQ(g_allExited, 1);
+  EXPECT_EQ(g_startArgument, 10);
+  EXPECT_EQ(g_exitArgument, 20);
+  EXPECT_EQ(g_allExitedArgument, 30);
+
+  ResetCallbackCounts();  // a stop that does not wait leaves the all-exited call to the last worker
+  ASSERT_TRUE(pool.Create(2));
+  ASSERT_TRUE(pool.Stop(ThreadPool::kDropNoWait));
+  ASSERT_TRUE(StoppedWithin(pool, 5000));
+  EXPECT_EQ(g_exited, 2);
+  EXPECT_EQ(g_allExited, 1);
+}
+
+TEST(ThreadPool, AVetoAtTheEndOfCreateStopsThePoolAgain) {
+  ThreadPool pool;
+  ResetCallbackCounts();
+  pool.SetThreadCallbacks(CountStart, CountExit);
+  pool.SetPoolCallbacks(Veto, CountAllExited, 1);
+  EXPECT_FALSE(pool.Create(2));
+  EXPECT_EQ(pool.GetState(), ThreadPool::kStopped);
+  EXPECT_EQ(pool.GetThreadCount(), 0);
+  EXPECT_EQ(g_started, 2);
+  EXPECT_EQ(g_exited, 2);
+  EXPECT_EQ(g_allExited, 1);
+  EXPECT_FALSE(pool.Submit(CountTask));
+
+  pool.SetPoolCallbacks(std::nullopt, std::nullopt, 0);  // the veto stays, its answer is now 0
+  ASSERT_TRUE(pool.Create(2));
+  EXPECT_EQ(pool.GetState(), ThreadPool::kRunning);
+  pool.Stop(ThreadPool::kDropAndWait);
+}
+
 }  // namespace
 
 namespace {
