@@ -192,6 +192,18 @@ TEST_F(EngineViewTest, CapturePageBitmapIsABmpFileOfTheWholePage) {
   EXPECT_EQ(ByteSetLength(none.CapturePageBitmap().get()), 0);
 }
 
+// 40000 x 30000 pixels of 4 bytes exceed 32 bits: the size must not wrap into a
+// smaller buffer for the engine to draw past.
+TEST_F(EngineViewTest, CapturePageBitmapOfAPageTooLargeForAByteSetIsEmpty) {
+  standin_set_content_size(view_.GetViewHandle(), 40000, 30000);
+  OwnedBytes file = view_.CapturePageBitmap();
+  EXPECT_EQ(ByteSetLength(file.get()), 0);
+  std::string log = Log();
+  EXPECT_EQ(log.find("wkePaint("), std::string::npos) << log;
+  EXPECT_EQ(log.find("wkeResize(" + Name() + ", 40000, 30000)"), std::string::npos) << log;
+  EXPECT_NE(log.find("wkeRunJS(" + Name() + ", document.body.style.overflow='visible')"), std::string::npos) << log;
+}
+
 // UTF-16 units of `text` and its terminator in a byte set.
 OwnedBytes WideBytes(const wchar_t* text) {
   return NewByteSet(text, static_cast<int32_t>((wcslen(text) + 1) * 2));

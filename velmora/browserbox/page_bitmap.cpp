@@ -30,6 +30,8 @@ struct PageBitmapHeader {
 static_assert(sizeof(PageBitmapHeader) == 54, "pixels of a page bitmap start at 54");
 
 constexpr int32_t kPixelsPerMetre = 3780;  // 96 dots per inch
+// A byte set's length is a 32-bit signed count that includes the header.
+constexpr uint64_t kLargestImage = 0x7FFFFFFF - sizeof(PageBitmapHeader);
 
 PageBitmapHeader PageBitmapFile(int32_t width, int32_t height, uint32_t imageSize) {
   PageBitmapHeader header = {};
@@ -56,9 +58,16 @@ OwnedBytes EngineView::CapturePageBitmap() {
   int32_t h = engine::wkeGetContentHeight(view_);
   int32_t viewWidth = engine::wkeGetWidth(view_);
   int32_t viewHeight = engine::wkeGetHeight(view_);
+  uint64_t pixelBytes = (w > 0 && h > 0) ? static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4 : 0;
+  // A page whose image cannot be one byte set gives no image: its size would
+  // wrap, and the engine would draw past the buffer.
+  if (pixelBytes > kLargestImage) {
+    engine::wkeRunJS(view_, "document.body.style.overflow='visible'");
+    return NewByteSet(nullptr, 0);
+  }
   engine::wkeResize(view_, w, h);
 
-  uint32_t n = (w > 0 && h > 0) ? static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4 : 0;
+  auto n = static_cast<uint32_t>(pixelBytes);
   OwnedBytes file = NewByteSet(nullptr, n + sizeof(PageBitmapHeader));
   uint8_t* data = ByteSetData(file.get());
   PageBitmapHeader header = PageBitmapFile(w, h, n);
