@@ -9,27 +9,17 @@
 #include "engine/download_engine.h"
 #include "engine/part_table.h"
 #include "file_utils.h"
+#include "download_fixture.h"
 #include "recording_surface.h"
 #include "test_files.h"
 
 namespace {
 
 const char kSavePath[] = "D:\\下载测试\\Orvane安全.zip";
-const char kSaveDir[] = "D:\\下载测试\\";
 
-class DownloadEngineTest : public ::testing::Test {
+class DownloadEngineTest : public DownloadFixture {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(Env("TEST_HTTP_PORT").empty()) << "nginx is not running";
-    EnsureDirectoryTree(kSaveDir);
-    DeleteFileA(kSavePath);
-    surface.savePathBox = kSavePath;
-  }
-  void TearDown() override { RemoveServedFixtures(); }
-  void Run(const std::string& url) { engine.RunDownload(url, kSavePath); }
-
-  RecordingSurface surface;
-  DownloadEngine engine{ProcessDownloadContext(), surface};
+  DownloadEngineTest() : DownloadFixture("TEST_HTTP_PORT", kSavePath) {}
 };
 
 // The Range headers a download of `total` bytes must send: the probe, then each part's

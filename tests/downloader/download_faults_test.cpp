@@ -7,6 +7,7 @@
 
 #include "engine/download_engine.h"
 #include "file_utils.h"
+#include "download_fixture.h"
 #include "recording_surface.h"
 #include "test_files.h"
 
@@ -25,19 +26,9 @@ std::string IniValue(const std::string& file, const char* key) {
   return text;
 }
 
-class DownloadFaultsTest : public ::testing::Test {
+class DownloadFaultsTest : public DownloadFixture {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(Env("TEST_PART_FAULT_PORT").empty()) << "the part fault server is not running";
-    EnsureDirectoryTree("D:\\下载测试\\");
-    DeleteFileA(kSavePath);
-    surface.savePathBox = kSavePath;
-  }
-  void TearDown() override { RemoveServedFixtures(); }
-  void Run(const std::string& url) { engine.RunDownload(url, kSavePath); }
-
-  RecordingSurface surface;
-  DownloadEngine engine{ProcessDownloadContext(), surface};
+  DownloadFaultsTest() : DownloadFixture("TEST_PART_FAULT_PORT", kSavePath) {}
 };
 
 struct ResumeCase {
