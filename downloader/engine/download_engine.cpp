@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core_commands.h"
 #include "engine/part_files.h"
 #include "engine/progress_text.h"
 #include "engine/resume_file.h"
@@ -13,12 +14,14 @@
 #include "mapped_file.h"
 #include "pumping_sleep.h"
 
+using program_host::NumberText;
+
 namespace {
 // The pool hands a task only two numbers, so the task finds its engine here.
 DownloadEngine* g_activeEngine = nullptr;
 
 std::string RangeHeader(int64_t first, int64_t last) {
-  return "Range : bytes=" + std::to_string(first) + "-" + std::to_string(last);
+  return "Range : bytes=" + NumberText(first) + "-" + NumberText(last);
 }
 
 // A whole positive decimal number and nothing else.
@@ -62,8 +65,8 @@ DownloadEngine::~DownloadEngine() {
   if (g_activeEngine == this) g_activeEngine = nullptr;
 }
 
-std::string DownloadEngine::PartDir(int n) const { return tempRoot_ + std::to_string(n) + "\\"; }
-std::string DownloadEngine::PartFile(int n) const { return tempRoot_ + std::to_string(n) + ".temp"; }
+std::string DownloadEngine::PartDir(int n) const { return tempRoot_ + NumberText(n) + "\\"; }
+std::string DownloadEngine::PartFile(int n) const { return tempRoot_ + NumberText(n) + ".temp"; }
 
 void DownloadEngine::RunDownload(const std::string& url, const std::string& savePath) {
   if (running_) return;
@@ -156,7 +159,7 @@ bool DownloadEngine::FetchRange(int64_t first, int64_t last, std::string& body) 
   part.status = &status;
   body = HttpRequest(url_, part);
   const std::string expectedRange =
-      "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(totalSize_);
+      "bytes " + NumberText(first) + "-" + NumberText(last) + "/" + NumberText(totalSize_);
   return status == 206 && GetHeaderValue(headers, "Content-Range") == expectedRange &&
          static_cast<int64_t>(body.size()) == last - first + 1;
 }
@@ -172,7 +175,7 @@ void DownloadEngine::CreditProgress(int64_t delta) {
 void DownloadEngine::DownloadPart(int n, int retry) {
   ComScope com;
   if (!parts_.Contains(n) || !parts_[n].filled) {
-    surface_.ShowMessage("线程-" + std::to_string(n) + "任务数据为空！", DownloadSurface::kButtonsOk, nullptr);
+    surface_.ShowMessage("线程-" + NumberText(n) + "任务数据为空！", DownloadSurface::kButtonsOk, nullptr);
     return;
   }
   const PartRecord rec = parts_[n];
@@ -205,7 +208,7 @@ void DownloadEngine::DownloadPart(int n, int retry) {
     }
     buffer += body;
     if (buffer.size() > kPieceThreshold) {
-      WriteWholeFile(partDir + std::to_string(++k) + ".temp", buffer);
+      program_host::WriteWholeFile(partDir + NumberText(++k) + ".temp", buffer);
       buffer.clear();
     }
     CreditProgress(static_cast<int64_t>(body.size()));
@@ -214,11 +217,11 @@ void DownloadEngine::DownloadPart(int n, int retry) {
     if (subEnd > rec.end) subEnd = rec.end;
     surface_.ProcessMessages();
   }
-  if (!buffer.empty()) WriteWholeFile(partDir + std::to_string(++k) + ".temp", buffer);
+  if (!buffer.empty()) program_host::WriteWholeFile(partDir + NumberText(++k) + ".temp", buffer);
 
   const uint32_t handle = MappedFileOpen(PartFile(n), 4);
   for (int64_t i = 1; i <= k; ++i) {
-    const std::string piece = partDir + std::to_string(i) + ".temp";
+    const std::string piece = partDir + NumberText(i) + ".temp";
     if (FileExists(piece)) AppendFileTo(handle, piece);
     surface_.ProcessMessages();
   }
@@ -243,7 +246,7 @@ bool DownloadEngine::MergeParts() {
   bool ok = handle != 0;
   for (int n = 1; ok && n <= parts_.PartsMade(); ++n) {
     ok = AppendFileTo(handle, PartFile(n));
-    if (ok) DeleteFileA(PartFile(n).c_str());
+    if (ok) program_host::DeleteNamedFile(PartFile(n));
     surface_.ProcessMessages();
   }
   MappedFileClose(handle);

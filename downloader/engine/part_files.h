@@ -2,10 +2,8 @@
 #include <cstdint>
 #include <string>
 
-// Whole-file and block-wise file steps of the engine. Paths are GBK texts.
+// Block-wise file steps of the engine. Paths are GBK texts.
 
-// Writes `bytes` as the file `path`, replacing any file of that name.
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // Length of an existing regular file, -1 when there is none.
 int64_t FileLength(const std::string& path);
 // Appends the file's bytes to an open mapped-file handle in blocks of bounded size, so memory use

@@ -1,23 +1,23 @@
 #include "engine/resume_file.h"
 
-#include <windows.h>
-
-#include <cstdlib>
+#include "core_commands.h"
 
 namespace {
 const char kSection[] = "retry";
 
+// Only a plain decimal number counts; anything else means the file is not ours to trust.
 bool ReadNumber(const std::string& file, const char* key, int64_t& value) {
-  char text[32] = {};
-  GetPrivateProfileStringA(kSection, key, "", text, sizeof text, file.c_str());
-  if (text[0] < '0' || text[0] > '9') return false;
-  char* stop = nullptr;
-  value = strtoll(text, &stop, 10);
-  return *stop == '\0';
+  const std::string text = program_host::ReadIniText(file, kSection, key);
+  if (text.empty() || text.size() > 18) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  value = program_host::TextToInt64(text);
+  return true;
 }
 
 void WriteNumber(const std::string& file, const char* key, int64_t value) {
-  WritePrivateProfileStringA(kSection, key, std::to_string(value).c_str(), file.c_str());
+  program_host::WriteIniText(file, kSection, key, program_host::NumberText(value));
 }
 }  // namespace
 
@@ -28,13 +28,12 @@ void WriteResumeFile(const std::string& partDir, const ResumePoint& point) {
   WriteNumber(file, "start", point.start);
   WriteNumber(file, "end", point.end);
   WriteNumber(file, "seq", point.seq);
-  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());  // flush the profile cache
 }
 
 bool TakeResumeFile(const std::string& partDir, ResumePoint& point) {
   const std::string file = ResumeFilePath(partDir);
   const bool ok = ReadNumber(file, "start", point.start) && ReadNumber(file, "end", point.end) &&
                   ReadNumber(file, "seq", point.seq);
-  DeleteFileA(file.c_str());
+  program_host::DeleteNamedFile(file);
   return ok;
 }

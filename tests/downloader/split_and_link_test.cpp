@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core_commands.h"
 #include "engine/part_files.h"
 #include "engine/part_table.h"
 #include "engine/progress_text.h"
@@ -109,7 +110,7 @@ TEST(PartFiles, AppendingAFileCopiesItInBoundedBlocks) {
   const std::string target = std::string(temp) + "append-target.temp";
   std::string bytes(size, '\0');
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 % 251);
-  ASSERT_TRUE(WriteWholeFile(source, bytes));
+  ASSERT_TRUE(program_host::WriteWholeFile(source, bytes));
 
   const size_t peakBefore = PeakWorkingSet();
   const uint32_t handle = MappedFileOpen(target, MappedFileModule::kCreateAlways);
