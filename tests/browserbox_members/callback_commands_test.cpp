@@ -100,6 +100,17 @@ bool Released(void* forwarder) {
   return info.State == MEM_FREE || info.AllocationBase != forwarder;
 }
 
+// Destroys the box and expects every one of `forwarders` (each kept by it) released.
+void ExpectDestroyingReleases(const Box& box, const std::vector<void*>& forwarders) {
+  DestroyWindow(box.outer());
+  PumpUntilIdle();
+  for (size_t i = 0; i < forwarders.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(forwarders[i], nullptr);
+    EXPECT_TRUE(Released(forwarders[i]));
+  }
+}
+
 class CallbackCommandTest : public MemberTest {
  protected:
   void SetUp() override {
@@ -268,13 +279,7 @@ TEST_F(CallbackCommandTest, ReplacedToolsAndFaviconForwardersServeTheEarlierRequ
   }
   EXPECT_EQ(g_seen.calls, url.empty() ? 2 : 4) << EngineLog();
 
-  DestroyWindow(box.outer());
-  PumpUntilIdle();
-  for (size_t i = 0; i < forwarders.size(); ++i) {
-    SCOPED_TRACE(i);
-    ASSERT_NE(forwarders[i], nullptr);
-    EXPECT_TRUE(Released(forwarders[i]));
-  }
+  ExpectDestroyingReleases(box, forwarders);
   if (url.empty()) GTEST_SKIP() << "the loopback web server is not running: favicon fetches untested";
 }
 
@@ -298,13 +303,7 @@ TEST_F(CallbackCommandTest, DestroyingTheBoxReleasesEveryKeptForwarder) {
   PumpUntilIdle();
   forwarders.push_back(Forwarder(box, "kvOnShowDevtools"));
 
-  DestroyWindow(box.outer());
-  PumpUntilIdle();
-  for (size_t i = 0; i < forwarders.size(); ++i) {
-    SCOPED_TRACE(i);
-    ASSERT_NE(forwarders[i], nullptr);
-    EXPECT_TRUE(Released(forwarders[i]));
-  }
+  ExpectDestroyingReleases(box, forwarders);
 }
 
 }  // namespace
