@@ -63,24 +63,8 @@ nginx_stop() {
   rm -f "$NGINX_DIR/nginx.pid"
 }
 
-# The download engine's fault server: wrong answers to ranged requests (URL paths at its top).
-part_faults_start() {
-  export TEST_PART_FAULT_PORT=$(free_port)
-  setsid python3 "$(dirname "${BASH_SOURCE[0]}")/../tests/downloader/part_fault_server.py" \
-    "$TEST_PART_FAULT_PORT" "$TEST_WWW_DIR" </dev/null >>"$NGINX_DIR/logs/part_faults.log" 2>&1 &
-  echo $! > "$NGINX_DIR/part_faults.pid"
-  for _ in $(seq 50); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$TEST_PART_FAULT_PORT") 2>/dev/null && break
-    sleep 0.1
-  done
-}
-
-part_faults_stop() {
-  [ -f "$NGINX_DIR/part_faults.pid" ] && kill "$(cat "$NGINX_DIR/part_faults.pid")" 2>/dev/null || true
-  rm -f "$NGINX_DIR/part_faults.pid"
-}
-
-# The building blocks' fault server (its URL paths at the top of tests/support/fault_server.py).
+# The fault server: synthetic content or the files of $TEST_WWW_DIR, answered with the faults its URL
+# path names (listed at the top of tests/support/fault_server.py).
 fault_start() {
   local dir="$BUILD_DIR/fault-server"
   mkdir -p "$dir"
@@ -88,7 +72,7 @@ fault_start() {
   export TEST_FAULT_LOG="$dir/requests.log"
   : > "$TEST_FAULT_LOG"
   setsid python3 "$(dirname "${BASH_SOURCE[0]}")/../tests/support/fault_server.py" --port "$TEST_FAULT_PORT" \
-    </dev/null >>"$dir/server.log" 2>&1 &
+    --root "$TEST_WWW_DIR" --log "$TEST_FAULT_LOG" </dev/null >>"$dir/server.log" 2>&1 &
   echo $! > "$dir/server.pid"
   for _ in $(seq 50); do
     (exec 3<>"/dev/tcp/127.0.0.1/$TEST_FAULT_PORT") 2>/dev/null && break
@@ -121,5 +105,5 @@ x_display_stop() {
   rm -f "$dir/server.pid"
 }
 
-services_start() { nginx_start; part_faults_start; fault_start; x_display_start; }
-services_stop() { x_display_stop; fault_stop; part_faults_stop; nginx_stop; }
+services_start() { nginx_start; fault_start; x_display_start; }
+services_stop() { x_display_stop; fault_stop; nginx_stop; }

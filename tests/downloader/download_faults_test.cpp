@@ -16,7 +16,7 @@ namespace {
 const char kSavePath[] = "D:\\下载测试\\故障.zip";
 const char kRetryQuestion[] = "部分数据下载失败，是否重试？选择【否】将删除已下载数据";
 
-std::string FaultUrl(const std::string& path) { return "http://127.0.0.1:" + Env("TEST_PART_FAULT_PORT") + path; }
+std::string FaultUrl(const std::string& path) { return "http://127.0.0.1:" + Env("TEST_FAULT_PORT") + path; }
 
 std::string Root(const std::string& rest) { return std::string(DownloadEngine::kTempRoot) + rest; }
 
@@ -28,7 +28,7 @@ std::string IniValue(const std::string& file, const char* key) {
 
 class DownloadFaultsTest : public DownloadFixture {
  protected:
-  DownloadFaultsTest() : DownloadFixture("TEST_PART_FAULT_PORT", kSavePath) {}
+  DownloadFaultsTest() : DownloadFixture("TEST_FAULT_PORT", kSavePath) {}
 };
 
 struct ResumeCase {

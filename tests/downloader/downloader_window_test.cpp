@@ -228,7 +228,7 @@ TEST_F(DownloaderWindowTest, TheRetryQuestionIsAnsweredInItsBox) {
     const std::string served = ServeFixture("retry.bin", 100000);
     Start({c.answer});
     ASSERT_TRUE(WaitForLink("3.2.2"));
-    const std::string faultUrl = "http://127.0.0.1:" + Env("TEST_PART_FAULT_PORT") + c.path + served;
+    const std::string faultUrl = "http://127.0.0.1:" + Env("TEST_FAULT_PORT") + c.path + served;
     SendMessageA(Control(kLinkBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(faultUrl.c_str()));
     Click();
     EXPECT_TRUE(WaitFor([&] { return Label() == c.finalLabel; }, 30000));

@@ -302,7 +302,7 @@ TEST_F(HttpRequestLive, ReturnsWhatAFaultyServerSends) {
     const char* path;
     size_t bodyBytes;
     int status;
-  } cases[] = {{"/short/1000", 50, 206}, {"/empty/1000", 0, 206}, {"/long/1000", 200, 206},
+  } cases[] = {{"/short/1000", 99, 206}, {"/empty/1000", 0, 206}, {"/long/1000", 101, 206},
                {"/whole/1000", 1000, 200}, {"/drop/1000", 0, 0}};
   for (const Case& c : cases) {
     HttpRequestOptions o;

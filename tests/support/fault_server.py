@@ -1,29 +1,30 @@
 #!/usr/bin/env python3
-"""Loopback HTTP server that answers the way a well-behaved server never does, for the downloader tests.
+"""Loopback HTTP server that answers the way a well-behaved server never does, for the tests.
 
-Started by scripts/test-services.sh on 127.0.0.1:$TEST_FAULT_PORT. The answer is chosen by the URL path:
+Started by scripts/test-services.sh on 127.0.0.1:$TEST_FAULT_PORT. It serves a source, either
+synthetic content or a file of the web root, as a sound server would or with one fault, chosen by
+the URL path:
 
-  /file/<size>              a well-behaved file of <size> bytes: "Range: bytes=a-b" gives 206 with
-                            "Content-Range: bytes a-b/<size>" (b cut to size-1); a past the end gives 416;
-                            no Range gives 200 with the whole file
-  /short/<size>             as /file, but the body holds only the first half of the range (at most n-2 of n bytes)
-  /empty/<size>             as /file, but with an empty body
-  /long/<size>              as /file, but 100 bytes past the range follow the range's bytes
-  /whole/<size>             ignores Range: 200 with the whole file and no Content-Range
-  /drop/<size>              closes the connection without answering
-  /slow/<seconds>/<size>    waits <seconds> (a decimal number) before answering as /file
-  /stall/<seconds>/<size>   200 with the headers and the first half of the file at once, the rest after <seconds>
-  /trickle/<seconds>/<size> 200 with the headers at once and the file in ten pieces spread over <seconds>
-  /failonce/<size>/<offsets>[/<tag>]
-                            as /file, but the first request whose range holds one of the comma-separated byte
-                            offsets gets a body that stops right before that byte (once per offset and whole
-                            path; use a fresh <tag> per test)
-  /echo                     200; the body is the request line and header lines as received, CR LF separated
-  /redirect/<path>          302 with "Location: /<path>"
-  /cookies?set=<cookie>...  200 with one "Set-Cookie: <cookie>" line per set parameter (URL-decoded), body "ok"
+  /file/<source>                      a sound server: "Range: bytes=a-b" (also "a-" and "-n") gives
+                                      206 with "Content-Range: bytes a-b/<size>" (b cut to size-1), a
+                                      range past the end 416, no Range 200 with the whole source
+  /<fault>[/<seconds>]/<source>       every answer has the fault (see FAULTS)
+  /bad-part/<fault>[/<seconds>]/<start>/<source>
+                                      only the answers to ranges that start at byte <start> have it
+  /fail-once-at/<start>/<source>      only the first answer to a range that starts at <start> is
+                                      short (once per URL path: use fresh names per test)
+  /fail-always-at/<start>/<source>    the same as /bad-part/short/<start>/<source>
+  /ignore-range/<source>              the same as /whole/<source>
+  /probe-total/<total>/<source>       206 with one byte and "Content-Range: bytes 0-0/<total>"
+  /echo                               200; the body is the request line and header lines as received
+  /redirect/<path>                    302 with "Location: /<path>"
+  /cookies?set=<cookie>...            200 with one "Set-Cookie: <cookie>" per set parameter, body "ok"
 
-Byte i of every file is ((i * 2654435761) mod 2**32) >> 24, so any range can be checked without the file.
-Each request is appended to $TEST_FAULT_LOG, when that is set, as "<request line> | <Range header>".
+A <source> that is a number is that many bytes of synthetic content: byte i is
+((i * 2654435761) mod 2**32) >> 24, so any range can be checked without a file. Any other <source>
+is a path under the web root (--root).
+
+Each request is appended to the log (--log) as "<request line> | <Range header>".
 """
 import argparse
 import os
@@ -33,14 +34,60 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-LOG_LOCK = threading.Lock()
-FAILED_ONCE = set()
-FAILED_LOCK = threading.Lock()
+CHUNK = 1 << 16
 
 
-def content(first, last):
-    """Bytes first..last (inclusive) of every served file."""
-    return bytes(((i * 2654435761) & 0xFFFFFFFF) >> 24 for i in range(first, last + 1))
+class Synthetic:
+    def __init__(self, size):
+        self.size = size
+
+    def read(self, first, count):
+        return bytes(((i * 2654435761) & 0xFFFFFFFF) >> 24 for i in range(first, first + count))
+
+
+class WebFile:
+    def __init__(self, path):
+        self.path = path
+        self.size = os.path.getsize(path)
+
+    def read(self, first, count):
+        with open(self.path, "rb") as f:
+            f.seek(first)
+            return f.read(count)
+
+
+class Literal:
+    def __init__(self, data):
+        self.data = data
+        self.size = len(data)
+
+    def read(self, first, count):
+        return self.data[first:first + count]
+
+
+class Body:
+    """Spans (source, first, count) sent one after the other, read in chunks as they are sent."""
+
+    def __init__(self, spans=()):
+        self.spans = [s for s in spans if s[2] > 0]
+
+    def __len__(self):
+        return sum(count for _, _, count in self.spans)
+
+    def slice(self, start, end):
+        """Body bytes start..end-1."""
+        kept, at = [], 0
+        for source, first, count in self.spans:
+            lo, hi = max(start, at), min(end, at + count)
+            if lo < hi:
+                kept.append((source, first + lo - at, hi - lo))
+            at += count
+        return Body(kept)
+
+    def chunks(self):
+        for source, first, count in self.spans:
+            for at in range(first, first + count, CHUNK):
+                yield source.read(at, min(CHUNK, first + count - at))
 
 
 def parse_range(header, size):
@@ -60,42 +107,117 @@ def parse_range(header, size):
     return first, min(last, size - 1)
 
 
+class Answer:
+    """What a sound server answers for `source` and the request's range; faults change it."""
+
+    def __init__(self, source, wanted):
+        self.source = source
+        self.delivery = "at-once"
+        self.seconds = 0.0
+        self.headers = [("Content-Type", "application/octet-stream")]
+        if wanted == "bad":
+            self.status, self.first, self.last, self.body = 416, 0, -1, Body()
+            self.headers.append(("Content-Range", "bytes */%d" % source.size))
+        elif wanted is None:
+            self.status, self.first, self.last = 200, 0, source.size - 1
+            self.body = Body([(source, 0, source.size)])
+        else:
+            self.status, (self.first, self.last) = 206, wanted
+            self.body = Body([(source, self.first, self.last - self.first + 1)])
+            self.headers.append(("Content-Range", "bytes %d-%d/%d" % (self.first, self.last, source.size)))
+
+    def without_content_range(self):
+        self.headers = [h for h in self.headers if h[0] != "Content-Range"]
+
+
+def short(answer):
+    answer.body = answer.body.slice(0, len(answer.body) - 1)
+
+
+def long(answer):
+    following = answer.last + 1
+    extra = (answer.source, following, 1) if following < answer.source.size else (Literal(b"x"), 0, 1)
+    answer.body = Body(answer.body.spans + [extra])
+
+
+def empty(answer):
+    answer.body = Body()
+
+
+def whole(answer):
+    answer.status = 200
+    answer.without_content_range()
+    answer.body = Body([(answer.source, 0, answer.source.size)])
+
+
+def wrong_range(answer):
+    answer.without_content_range()
+    answer.headers.append(("Content-Range", "bytes %d-%d/%d" % (answer.first + 1, answer.last + 1,
+                                                                answer.source.size)))
+
+
+def status_200(answer):
+    answer.status = 200
+    answer.without_content_range()
+
+
+def delivered(how):
+    def fault(answer, seconds=0.0):
+        answer.delivery, answer.seconds = how, seconds
+    return fault
+
+
+# Name -> (how it changes a sound answer, whether it takes <seconds>).
+FAULTS = {
+    "short": (short, False),            # the body one byte short
+    "long": (long, False),              # one byte more than the range
+    "empty": (empty, False),            # no body at all
+    "whole": (whole, False),            # 200 and the whole source, no Content-Range
+    "wrong-range": (wrong_range, False),  # the right bytes, Content-Range of the range one byte on
+    "status-200": (status_200, False),  # the right bytes with status 200, no Content-Range
+    "drop": (delivered("drop"), False),  # the connection closed without an answer
+    "slow": (delivered("slow"), True),  # the answer after <seconds>
+    "stall": (delivered("stall"), True),  # headers and half the body at once, the rest after <seconds>
+    "trickle": (delivered("trickle"), True),  # headers at once, the body in ten pieces over <seconds>
+}
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    root = "."
+    log_path = None
+    log_lock = threading.Lock()
+    failed_once = set()
+    failed_lock = threading.Lock()
 
     def log_message(self, *args):
         pass
 
     def record(self):
-        path = os.environ.get("TEST_FAULT_LOG")
-        if path:
-            with LOG_LOCK, open(path, "a") as log:
+        if self.log_path:
+            with self.log_lock, open(self.log_path, "a") as log:
                 log.write("%s | %s\n" % (self.requestline, self.headers.get("Range", "")))
 
-    def answer(self, status, body, headers=()):
-        self.send_response(status)
-        for name, value in headers:
-            self.send_header(name, value)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        if self.command != "HEAD":
-            self.wfile.write(body)
+    def source(self, parts):
+        name = urllib.parse.unquote("/".join(parts))
+        if re.fullmatch(r"\d+", name):
+            return Synthetic(int(name))
+        path = os.path.realpath(os.path.join(self.root, name))
+        if not path.startswith(os.path.realpath(self.root) + os.sep) or not os.path.isfile(path):
+            raise FileNotFoundError(name)
+        return WebFile(path)
 
-    def serve_file(self, size, cut=None):
-        """Answers as a file of `size` bytes; cut(first, last, body) may change a ranged body."""
-        wanted = parse_range(self.headers.get("Range"), size)
-        if wanted == "bad":
-            self.answer(416, b"", [("Content-Range", "bytes */%d" % size)])
-            return
-        if wanted is None:
-            self.answer(200, content(0, size - 1) if size else b"", [("Content-Type", "application/octet-stream")])
-            return
-        first, last = wanted
-        body = content(first, last)
-        if cut:
-            body = cut(first, last, body)
-        self.answer(206, body, [("Content-Type", "application/octet-stream"),
-                                ("Content-Range", "bytes %d-%d/%d" % (first, last, size))])
+    def fault(self, parts):
+        """The fault named at the start of `parts`, with its seconds; the parts after them."""
+        fault, timed = FAULTS[parts[0]]
+        if timed:
+            seconds = float(parts[1])
+            return (lambda answer: fault(answer, seconds)), parts[2:]
+        return fault, parts[1:]
+
+    def starts_at(self, start, source):
+        wanted = parse_range(self.headers.get("Range"), source.size)
+        return isinstance(wanted, tuple) and wanted[0] == start
 
     def do_GET(self):
         self.record()
@@ -103,83 +225,97 @@ class Handler(BaseHTTPRequestHandler):
         parts = [p for p in url.path.split("/") if p]
         kind = parts[0] if parts else ""
         try:
-            if kind == "file":
-                self.serve_file(int(parts[1]))
-            elif kind == "short":
-                self.serve_file(int(parts[1]), lambda a, b, body: body[:min(len(body) // 2, max(len(body) - 2, 0))])
-            elif kind == "empty":
-                self.serve_file(int(parts[1]), lambda a, b, body: b"")
-            elif kind == "long":
-                self.serve_file(int(parts[1]), lambda a, b, body: body + content(b + 1, b + 100))
-            elif kind == "whole":
-                size = int(parts[1])
-                self.answer(200, content(0, size - 1) if size else b"")
-            elif kind == "drop":
-                self.close_connection = True
-            elif kind == "slow":
-                time.sleep(float(parts[1]))
-                self.serve_file(int(parts[2]))
-            elif kind == "stall":
-                self.stall(float(parts[1]), int(parts[2]))
-            elif kind == "trickle":
-                self.trickle(float(parts[1]), int(parts[2]))
-            elif kind == "failonce":
-                offsets = [int(o) for o in parts[2].split(",") if o]
-                self.serve_file(int(parts[1]), lambda a, b, body: self.fail_once(url.path, offsets, a, b, body))
-            elif kind == "echo":
+            if kind == "echo":
                 head = self.requestline + "\r\n" + "".join("%s: %s\r\n" % kv for kv in self.headers.items())
-                self.answer(200, head.encode("latin-1"), [("Content-Type", "text/plain")])
-            elif kind == "redirect":
-                self.answer(302, b"", [("Location", "/" + "/".join(parts[1:]))])
-            elif kind == "cookies":
+                return self.send_bytes(200, head.encode("latin-1"), [("Content-Type", "text/plain")])
+            if kind == "redirect":
+                return self.send_bytes(302, b"", [("Location", "/" + "/".join(parts[1:]))])
+            if kind == "cookies":
                 cookies = urllib.parse.parse_qs(url.query).get("set", [])
-                self.answer(200, b"ok", [("Set-Cookie", c) for c in cookies])
-            else:
-                self.answer(404, b"")
-        except (IndexError, ValueError):
-            self.answer(400, b"")
-
-    def stall(self, seconds, size):
-        """Headers and the first half of the file at once, the rest after `seconds`."""
-        body = content(0, size - 1)
-        self.send_response(200)
-        self.send_header("Content-Length", str(size))
-        self.end_headers()
-        self.wfile.write(body[:size // 2])
-        self.wfile.flush()
-        time.sleep(seconds)
-        self.wfile.write(body[size // 2:])
-
-    def trickle(self, seconds, size):
-        """Headers at once, then the file in ten pieces with a pause before each."""
-        body = content(0, size - 1)
-        self.send_response(200)
-        self.send_header("Content-Length", str(size))
-        self.end_headers()
-        self.wfile.flush()
-        for piece in range(10):
-            time.sleep(seconds / 10)
-            self.wfile.write(body[piece * size // 10:(piece + 1) * size // 10])
-            self.wfile.flush()
+                return self.send_bytes(200, b"ok", [("Set-Cookie", c) for c in cookies])
+            if kind == "probe-total":
+                return self.send_bytes(206, b"x", [("Content-Range", "bytes 0-0/%s" % parts[1])])
+            if kind == "file":
+                return self.serve(self.source(parts[1:]))
+            if kind == "ignore-range":
+                return self.serve(self.source(parts[1:]), whole)
+            if kind in FAULTS:
+                fault, rest = self.fault(parts)
+                return self.serve(self.source(rest), fault)
+            if kind == "bad-part":
+                fault, rest = self.fault(parts[1:])
+                source = self.source(rest[1:])
+                return self.serve(source, fault if self.starts_at(int(rest[0]), source) else None)
+            if kind == "fail-always-at":
+                source = self.source(parts[2:])
+                return self.serve(source, short if self.starts_at(int(parts[1]), source) else None)
+            if kind == "fail-once-at":
+                source = self.source(parts[2:])
+                with self.failed_lock:
+                    fail = self.starts_at(int(parts[1]), source) and url.path not in self.failed_once
+                    if fail:
+                        self.failed_once.add(url.path)
+                return self.serve(source, short if fail else None)
+            return self.send_bytes(404, b"")
+        except OSError:
+            return self.send_bytes(404, b"")
+        except (IndexError, KeyError, ValueError):
+            return self.send_bytes(400, b"")
 
     do_POST = do_GET
     do_HEAD = do_GET
 
-    @staticmethod
-    def fail_once(path, offsets, first, last, body):
-        with FAILED_LOCK:
-            for offset in offsets:
-                key = (path, offset)
-                if first <= offset <= last and key not in FAILED_ONCE:
-                    FAILED_ONCE.add(key)
-                    return body[:offset - first]
-        return body
+    def send_bytes(self, status, data, headers=()):
+        answer = Answer(Literal(data), None)
+        answer.status, answer.headers = status, list(headers)
+        self.send(answer)
+
+    def serve(self, source, fault=None):
+        answer = Answer(source, parse_range(self.headers.get("Range"), source.size))
+        if fault and answer.status != 416:
+            fault(answer)
+        self.send(answer)
+
+    def send(self, answer):
+        if answer.delivery == "drop":
+            self.close_connection = True
+            self.connection.shutdown(2)
+            return
+        if answer.delivery == "slow":
+            time.sleep(answer.seconds)
+        self.send_response(answer.status)
+        for name, value in answer.headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(answer.body)))
+        self.end_headers()
+        self.wfile.flush()
+        if self.command == "HEAD":
+            return
+        body, size = answer.body, len(answer.body)
+        if answer.delivery == "stall":
+            self.write(body.slice(0, size // 2))
+            time.sleep(answer.seconds)
+            self.write(body.slice(size // 2, size))
+        elif answer.delivery == "trickle":
+            for piece in range(10):
+                time.sleep(answer.seconds / 10)
+                self.write(body.slice(piece * size // 10, (piece + 1) * size // 10))
+        else:
+            self.write(body)
+
+    def write(self, body):
+        for chunk in body.chunks():
+            self.wfile.write(chunk)
+        self.wfile.flush()
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--root", default=".", help="the web root whose files are sources")
+    parser.add_argument("--log", help="the file each request is added to")
     args = parser.parse_args()
+    Handler.root, Handler.log_path = args.root, args.log
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
     server.serve_forever()
