@@ -2,8 +2,8 @@
 // the callback types it calls back through, and the list of its 220 functions.
 //
 // Calling convention: every engine function and every callback is __cdecl (the
-// caller removes the arguments). Each callback type takes exactly the 32-bit
-// argument words noted beside it; the library's forwarders re-push that many.
+// caller removes the arguments). A callback takes the 32-bit argument words that
+// kCallbackWords gives for its type; the library's forwarders re-push that many.
 // Results: jsValue (64 bits) comes back in EDX:EAX, float and double in ST(0),
 // bool in AL. A bool the engine answers is judged by its low byte only; a bool
 // handed to the engine is one byte, 1 or 0.
@@ -160,72 +160,72 @@ struct jsExceptionInfo {  // 36 bytes
   const char* callstackString;
 };
 
-// ---- Callback types (argument words in brackets) --------------------------------------
+// ---- Callback types ---------------------------------------------------------------------
 // Views
-typedef void(__cdecl* wkeTitleChangedCallback)(wkeWebView view, void* param, wkeString title);  // [3]
-typedef void(__cdecl* wkeURLChangedCallback)(wkeWebView view, void* param, wkeString url);  // [3]
+typedef void(__cdecl* wkeTitleChangedCallback)(wkeWebView view, void* param, wkeString title);
+typedef void(__cdecl* wkeURLChangedCallback)(wkeWebView view, void* param, wkeString url);
 typedef void(__cdecl* wkeURLChangedCallback2)(wkeWebView view, void* param, wkeWebFrameHandle frame,
-                                              wkeString url);  // [4]
-typedef void(__cdecl* wkeAlertBoxCallback)(wkeWebView view, void* param, wkeString msg);  // [3]
-typedef bool(__cdecl* wkeConfirmBoxCallback)(wkeWebView view, void* param, wkeString msg);  // [3]
+                                              wkeString url);
+typedef void(__cdecl* wkeAlertBoxCallback)(wkeWebView view, void* param, wkeString msg);
+typedef bool(__cdecl* wkeConfirmBoxCallback)(wkeWebView view, void* param, wkeString msg);
 typedef bool(__cdecl* wkePromptBoxCallback)(wkeWebView view, void* param, wkeString msg,
-                                            wkeString defaultResult, wkeString result);  // [5]
+                                            wkeString defaultResult, wkeString result);
 // The answer decides whether the navigation goes ahead (low byte non-zero).
 typedef bool(__cdecl* wkeNavigationCallback)(wkeWebView view, void* param, wkeNavigationType navigationType,
-                                             wkeString url);  // [4]
+                                             wkeString url);
 typedef wkeWebView(__cdecl* wkeCreateViewCallback)(wkeWebView view, void* param,
                                                    wkeNavigationType navigationType, wkeString url,
-                                                   const wkeWindowFeatures* features);  // [5]
-typedef void(__cdecl* wkeDocumentReadyCallback)(wkeWebView view, void* param);  // [2]
+                                                   const wkeWindowFeatures* features);
+typedef void(__cdecl* wkeDocumentReadyCallback)(wkeWebView view, void* param);
 typedef void(__cdecl* wkeDocumentReady2Callback)(wkeWebView view, void* param,
-                                                 wkeWebFrameHandle frame);  // [3]
+                                                 wkeWebFrameHandle frame);
 typedef void(__cdecl* wkeLoadingFinishCallback)(wkeWebView view, void* param, wkeString url,
-                                                wkeLoadingResult result, wkeString failedReason);  // [5]
-typedef bool(__cdecl* wkeDownloadCallback)(wkeWebView view, void* param, const char* url);  // [3]
+                                                wkeLoadingResult result, wkeString failedReason);
+typedef bool(__cdecl* wkeDownloadCallback)(wkeWebView view, void* param, const char* url);
 typedef void(__cdecl* wkeConsoleCallback)(wkeWebView view, void* param, wkeConsoleLevel level,
                                           wkeString message, wkeString sourceName, unsigned int sourceLine,
-                                          wkeString stackTrace);  // [7]
+                                          wkeString stackTrace);
 typedef bool(__cdecl* wkeLoadUrlBeginCallback)(wkeWebView view, void* param, const char* url,
-                                               wkeNetJob job);  // [4]
+                                               wkeNetJob job);
 typedef void(__cdecl* wkeLoadUrlEndCallback)(wkeWebView view, void* param, const char* url, wkeNetJob job,
-                                             void* buf, int len);  // [6]
+                                             void* buf, int len);
 typedef void(__cdecl* wkePaintUpdatedCallback)(wkeWebView view, void* param, HDC dc, int x, int y, int cx,
-                                               int cy);  // [7]
+                                               int cy);
 typedef void(__cdecl* wkeDidCreateScriptContextCallback)(wkeWebView view, void* param,
                                                          wkeWebFrameHandle frame, void* context,
-                                                         int extensionGroup, int worldId);  // [6]
+                                                         int extensionGroup, int worldId);
 typedef void(__cdecl* wkeWillReleaseScriptContextCallback)(wkeWebView view, void* param,
                                                            wkeWebFrameHandle frame, void* context,
-                                                           int worldId);  // [5]
+                                                           int worldId);
 typedef bool(__cdecl* wkeNetResponseCallback)(wkeWebView view, void* param, const char* url,
-                                              wkeNetJob job);  // [4]
-typedef void(__cdecl* wkeMouseOverUrlChangedCallback)(wkeWebView view, void* param, wkeString url);  // [3]
+                                              wkeNetJob job);
+typedef void(__cdecl* wkeMouseOverUrlChangedCallback)(wkeWebView view, void* param, wkeString url);
 typedef void(__cdecl* wkeWillMediaLoadCallback)(wkeWebView view, void* param, const char* url,
-                                                wkeMediaLoadInfo* info);  // [4]
-typedef void(__cdecl* wkeOnShowDevtoolsCallback)(wkeWebView view, void* param);  // [2]
+                                                wkeMediaLoadInfo* info);
+typedef void(__cdecl* wkeOnShowDevtoolsCallback)(wkeWebView view, void* param);
 typedef void(__cdecl* wkeOnNetGetFaviconCallback)(wkeWebView view, void* param, const char* url,
-                                                  wkeMemBuf* buf);  // [4]
+                                                  wkeMemBuf* buf);
 // User data first; expires points at the expiry time (0 for a session cookie).
 typedef bool(__cdecl* wkeCookieVisitor)(void* params, const char* name, const char* value, const char* domain,
-                                        const char* path, int secure, int httpOnly, int* expires);  // [8]
+                                        const char* path, int secure, int httpOnly, int* expires);
 
 // URL requests: the five callbacks of wkeNetStartUrlRequest, in record order.
 typedef void(__cdecl* wkeOnUrlRequestWillRedirectCallback)(wkeWebView view, void* param,
                                                            wkeWebUrlRequestPtr oldRequest,
                                                            wkeWebUrlRequestPtr request,
-                                                           wkeWebUrlResponsePtr redirectResponse);  // [5]
+                                                           wkeWebUrlResponsePtr redirectResponse);
 typedef void(__cdecl* wkeOnUrlRequestDidReceiveResponseCallback)(wkeWebView view, void* param,
                                                                  wkeWebUrlRequestPtr request,
-                                                                 wkeWebUrlResponsePtr response);  // [4]
+                                                                 wkeWebUrlResponsePtr response);
 typedef void(__cdecl* wkeOnUrlRequestDidReceiveDataCallback)(wkeWebView view, void* param,
                                                              wkeWebUrlRequestPtr request, const char* data,
-                                                             int dataLength);  // [5]
+                                                             int dataLength);
 typedef void(__cdecl* wkeOnUrlRequestDidFailCallback)(wkeWebView view, void* param,
                                                       wkeWebUrlRequestPtr request,
-                                                      const char* error);  // [4]
+                                                      const char* error);
 typedef void(__cdecl* wkeOnUrlRequestDidFinishLoadingCallback)(wkeWebView view, void* param,
                                                                wkeWebUrlRequestPtr request,
-                                                               double finishTime);  // [5]
+                                                               double finishTime);
 
 struct wkeUrlRequestCallbacks {  // 20 bytes; the engine copies it during the call
   wkeOnUrlRequestWillRedirectCallback willRedirectCallback;
@@ -237,17 +237,17 @@ struct wkeUrlRequestCallbacks {  // 20 bytes; the engine copies it during the ca
 
 // Script: a bound global function, getter or setter. The call's arguments (a
 // setter's new value among them) are read through the exec state.
-typedef jsValue(__cdecl* wkeJsNativeFunction)(jsExecState es, void* param);  // [2]
+typedef jsValue(__cdecl* wkeJsNativeFunction)(jsExecState es, void* param);
 
 // Script objects and functions made from a program's data block.
 struct jsData;
 typedef jsValue(__cdecl* jsGetPropertyCallback)(jsExecState es, jsValue object,
-                                                const char* propertyName);  // [4]
+                                                const char* propertyName);
 typedef bool(__cdecl* jsSetPropertyCallback)(jsExecState es, jsValue object, const char* propertyName,
-                                             jsValue value);  // [6]
-typedef void(__cdecl* jsFinalizeCallback)(jsData* data);  // [1]
+                                             jsValue value);
+typedef void(__cdecl* jsFinalizeCallback)(jsData* data);
 typedef jsValue(__cdecl* jsCallAsFunctionCallback)(jsExecState es, jsValue object, jsValue* args,
-                                                   int argCount);  // [5]
+                                                   int argCount);
 
 struct jsData {  // 116 bytes; a caller's block may be longer (the engine keeps the pointer)
   char typeName[100];
@@ -256,6 +256,53 @@ struct jsData {  // 116 bytes; a caller's block may be longer (the engine keeps 
   jsFinalizeCallback finalize;
   jsCallAsFunctionCallback callAsFunction;
 };
+
+// ---- Argument words of a callback: what a forwarder for it must re-push ----------------
+// Counted from the parameter types (a double or a jsValue is two words), so a
+// forwarder made with kCallbackWords<Type> has the count of the type it is seen as.
+template <typename Callback>
+struct CallbackWords;
+template <typename R, typename... A>
+struct CallbackWords<R (*)(A...)> {
+  static constexpr int value = (0 + ... + static_cast<int>((sizeof(A) + 3) / 4));
+};
+template <typename Callback>
+constexpr int kCallbackWords = CallbackWords<Callback>::value;
+
+static_assert(kCallbackWords<wkeTitleChangedCallback> == 3);
+static_assert(kCallbackWords<wkeURLChangedCallback> == 3);
+static_assert(kCallbackWords<wkeURLChangedCallback2> == 4);
+static_assert(kCallbackWords<wkeAlertBoxCallback> == 3);
+static_assert(kCallbackWords<wkeConfirmBoxCallback> == 3);
+static_assert(kCallbackWords<wkePromptBoxCallback> == 5);
+static_assert(kCallbackWords<wkeNavigationCallback> == 4);
+static_assert(kCallbackWords<wkeCreateViewCallback> == 5);
+static_assert(kCallbackWords<wkeDocumentReadyCallback> == 2);
+static_assert(kCallbackWords<wkeDocumentReady2Callback> == 3);
+static_assert(kCallbackWords<wkeLoadingFinishCallback> == 5);
+static_assert(kCallbackWords<wkeDownloadCallback> == 3);
+static_assert(kCallbackWords<wkeConsoleCallback> == 7);
+static_assert(kCallbackWords<wkeLoadUrlBeginCallback> == 4);
+static_assert(kCallbackWords<wkeLoadUrlEndCallback> == 6);
+static_assert(kCallbackWords<wkePaintUpdatedCallback> == 7);
+static_assert(kCallbackWords<wkeDidCreateScriptContextCallback> == 6);
+static_assert(kCallbackWords<wkeWillReleaseScriptContextCallback> == 5);
+static_assert(kCallbackWords<wkeNetResponseCallback> == 4);
+static_assert(kCallbackWords<wkeMouseOverUrlChangedCallback> == 3);
+static_assert(kCallbackWords<wkeWillMediaLoadCallback> == 4);
+static_assert(kCallbackWords<wkeOnShowDevtoolsCallback> == 2);
+static_assert(kCallbackWords<wkeOnNetGetFaviconCallback> == 4);
+static_assert(kCallbackWords<wkeCookieVisitor> == 8);
+static_assert(kCallbackWords<wkeOnUrlRequestWillRedirectCallback> == 5);
+static_assert(kCallbackWords<wkeOnUrlRequestDidReceiveResponseCallback> == 4);
+static_assert(kCallbackWords<wkeOnUrlRequestDidReceiveDataCallback> == 5);
+static_assert(kCallbackWords<wkeOnUrlRequestDidFailCallback> == 4);
+static_assert(kCallbackWords<wkeOnUrlRequestDidFinishLoadingCallback> == 5);
+static_assert(kCallbackWords<wkeJsNativeFunction> == 2);
+static_assert(kCallbackWords<jsGetPropertyCallback> == 4);
+static_assert(kCallbackWords<jsSetPropertyCallback> == 6);
+static_assert(kCallbackWords<jsFinalizeCallback> == 1);
+static_assert(kCallbackWords<jsCallAsFunctionCallback> == 5);
 
 static_assert(sizeof(wkeMemBuf) == 12, "memory buffer layout");
 static_assert(sizeof(wkePostBodyElement) == 32, "post body element layout");

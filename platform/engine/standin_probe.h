@@ -10,7 +10,8 @@
 #define STANDIN_API extern "C" __declspec(dllimport)
 #endif
 
-// Back to the defaults: every switch off, input answered "handled", the call log empty.
+// Back to the defaults: every switch off, input answered "handled", the call log
+// empty. Violations stay: only the tests' witness takes them.
 STANDIN_API void __cdecl standin_reset();
 // wkeCreateWebView answers null while this is non-zero.
 STANDIN_API void __cdecl standin_set_create_fails(int fails);
@@ -27,6 +28,16 @@ STANDIN_API void __cdecl standin_set_content_size(wkeWebView view, int width, in
 // The text stays valid until the next log call.
 STANDIN_API const char* __cdecl standin_log();
 STANDIN_API void __cdecl standin_clear_log();
+// What the real engine would not forgive, one line "<function>: <what>" each, in
+// the order first seen: a call with a null, destroyed or other thread's view
+// ("null view", "destroyed or unknown view", "view of another thread"), a null
+// text where a string is taken ("null text"), and a callback that is no longer
+// executable memory when the engine would call it ("callback is not executable
+// memory", named after its registration). Every test fails on the ones it leaves.
+STANDIN_API const char* __cdecl standin_violations();
+// Empties the list; a test that expects a violation takes it so.
+STANDIN_API void __cdecl standin_clear_violations();
+
 // The serial number of a view as the log writes it (v1 is the first view made).
 STANDIN_API int __cdecl standin_view_serial(wkeWebView view);
 STANDIN_API int __cdecl standin_live_view_count();

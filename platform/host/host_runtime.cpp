@@ -2,8 +2,10 @@
 // send and calling their commands.
 #include "host_runtime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -15,6 +17,9 @@ constexpr int kOutputPaneIds[] = {0xE81E, 0x82, 0, 0x3E8, 0x3F3};
 
 // Host-to-library code that hands over the host's notification function.
 constexpr int32_t kHandOverHostFunction = 1;
+// Library-to-host code by which a unit says it is gone; its window object goes with it.
+constexpr int32_t kUnitObjectGone = 1008;
+constexpr unsigned char kFreedFill = 0xDD;
 
 struct HostState {
   std::vector<HostCall> calls;
@@ -22,7 +27,9 @@ struct HostState {
   int32_t programType = 0;
   HWND ideMainWindow = nullptr;
   HWND ideOutput = nullptr;
-  std::deque<HostWindowObject> objects;  // never move: the library keeps their addresses
+  // Live objects; a freed one is filled with kFreedFill and never handed out again,
+  // so that a late read through its address finds no window.
+  std::vector<HostWindowObject*> objects;
   std::map<HWND, HostWindowObject*> objectOfWindow;
   std::map<std::pair<uint32_t, uint32_t>, HostWindowObject*> objectOfUnit;
   std::map<std::tuple<uint32_t, uint32_t, int32_t>, UnitEventHandler> handlers;
@@ -64,6 +71,18 @@ int32_t FireUnitEvent(EventNotice* notice) {
   state.handlerResults.push_back(found->second(*notice));
   notice->returnPart[1] = reinterpret_cast<uint32_t>(&state.handlerResults.back());
   return 1;
+}
+
+void FreeWindowObject(HostWindowObject* object) {
+  HostState& state = State();
+  const auto live = std::find(state.objects.begin(), state.objects.end(), object);
+  if (live == state.objects.end()) return;
+  state.objects.erase(live);
+  for (auto i = state.objectOfWindow.begin(); i != state.objectOfWindow.end();)
+    i = i->second == object ? state.objectOfWindow.erase(i) : std::next(i);
+  for (auto i = state.objectOfUnit.begin(); i != state.objectOfUnit.end();)
+    i = i->second == object ? state.objectOfUnit.erase(i) : std::next(i);
+  std::memset(object, kFreedFill, sizeof *object);
 }
 
 HWND CreateChild(HWND parent, const char* windowClass, int id, DWORD style) {
@@ -200,7 +219,10 @@ int32_t __stdcall HostNotify(int32_t code, int32_t p1, int32_t p2) {
     }
     case 2031:
       return FireUnitEvent(reinterpret_cast<EventNotice*>(p1));
-    default:  // 2000, 1009 and 1008 are recorded only
+    case kUnitObjectGone:
+      FreeWindowObject(reinterpret_cast<HostWindowObject*>(p1));
+      return 0;
+    default:  // 2000 and 1009 are recorded only
       return 0;
   }
 }
@@ -254,9 +276,9 @@ HostWindowObject* WindowObjectFor(HWND window) {
   HostState& state = State();
   HostWindowObject*& object = state.objectOfWindow[window];
   if (!object) {
-    state.objects.push_back(HostWindowObject{});
-    object = &state.objects.back();
+    object = new HostWindowObject{};
     object->window = window;
+    state.objects.push_back(object);
   }
   return object;
 }

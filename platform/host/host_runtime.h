@@ -97,7 +97,8 @@ struct HostWindowObject {
 static_assert(offsetof(HostWindowObject, window) == 0x1C);
 
 // The host's object for a window, made on first use (the answer to code 1007
-// for any existing window).
+// for any existing window). Code 1008 frees it: its memory is then filled with
+// 0xDD bytes and never reused.
 HostWindowObject* WindowObjectFor(HWND window);
 // Makes (form id, unit id) known, so that code 2007 answers this object.
 void RegisterUnitObject(uint32_t formId, uint32_t unitId, HostWindowObject* object);

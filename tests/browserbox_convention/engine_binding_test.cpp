@@ -139,6 +139,7 @@ TEST_P(FatalEnd, ShowsOneBoxThenEndsWithExitCodeZero) {
   ASSERT_EQ(outcome.boxes.size(), 1u);
   EXPECT_EQ(outcome.boxes[0].title, c.title);
   EXPECT_EQ(outcome.boxes[0].text, c.text);
+  EXPECT_EQ(outcome.boxes[0].icon, MB_ICONERROR);
 }
 
 INSTANTIATE_TEST_SUITE_P(

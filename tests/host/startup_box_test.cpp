@@ -37,6 +37,7 @@ TEST(VelmoraStartup, ShowsTheMissingEngineFileBoxAndLoadsAnyway) {
     EXPECT_EQ(child.boxes[0].title, "温馨提示");
     EXPECT_EQ(child.boxes[0].text, "文件：" + test_support::ThisExecutableDirectory() + "\\node.dll不存在！");
     EXPECT_EQ(child.boxes[0].buttons, std::vector<int>{IDOK});
+    EXPECT_EQ(child.boxes[0].icon, MB_ICONINFORMATION);
   }
 }
 

@@ -12,6 +12,37 @@ namespace {
 // The static control that holds a message box's text.
 constexpr int kMessageBoxTextId = 0xFFFF;
 
+// A message box's icon cannot be told from another process, so the process that
+// shows the box marks it: a hook on the main thread sees the system set the icon
+// and puts the style bit it stands for on the box as this window property.
+constexpr char kIconProperty[] = "test_support.MessageBoxIcon";
+
+int IconStyle(HICON icon) {
+  const struct {
+    LPCSTR id;
+    int style;
+  } icons[] = {{IDI_HAND, MB_ICONERROR}, {IDI_QUESTION, MB_ICONQUESTION}, {IDI_EXCLAMATION, MB_ICONWARNING},
+               {IDI_ASTERISK, MB_ICONINFORMATION}};
+  for (const auto& i : icons)
+    if (LoadIconA(nullptr, i.id) == icon) return i.style;
+  return 0;
+}
+
+LRESULT CALLBACK MarkMessageBoxIcon(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && message->message == STM_SETICON) {
+    HWND box = GetParent(message->hwnd);
+    char windowClass[16] = {};
+    GetClassNameA(box, windowClass, sizeof windowClass);
+    if (std::string(windowClass) == "#32770")
+      SetPropA(box, kIconProperty, reinterpret_cast<HANDLE>(static_cast<intptr_t>(IconStyle(reinterpret_cast<HICON>(message->wParam)))));
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Static start-up runs on the main thread, before any test (or library) shows a box.
+const HHOOK iconMarker = SetWindowsHookExA(WH_CALLWNDPROC, MarkMessageBoxIcon, nullptr, GetCurrentThreadId());
+
 std::string WindowText(HWND window) {
   char text[4096] = {};
   GetWindowTextA(window, text, sizeof text);
@@ -107,7 +138,8 @@ ChildResult RunChild(const ChildOptions& options) {
     EnumWindows(CollectBoxes, reinterpret_cast<LPARAM>(&search));
     for (HWND box : search.boxes) {
       if (!answered.insert(box).second) continue;
-      result.boxes.push_back({WindowText(box), WindowText(GetDlgItem(box, kMessageBoxTextId)), StandardButtons(box)});
+      result.boxes.push_back({WindowText(box), WindowText(GetDlgItem(box, kMessageBoxTextId)), StandardButtons(box),
+                              static_cast<int>(reinterpret_cast<intptr_t>(GetPropA(box, kIconProperty)))});
       const size_t seen = result.boxes.size();
       const int answer = options.answers.empty() ? 0 : options.answers[std::min(seen, options.answers.size()) - 1];
       PostMessageA(box, WM_COMMAND, ButtonFor(box, answer), 0);

@@ -13,6 +13,7 @@ struct MessageBoxSeen {
   std::string title;
   std::string text;  // the box's static text (control id 0xFFFF)
   std::vector<int> buttons;  // ids of its standard buttons (IDOK to IDNO), in id order
+  int icon = 0;  // the MB_ICON* bits of its style (MB_ICONERROR 0x10 ... MB_ICONINFORMATION 0x40), 0 for none
 };
 
 struct ChildOptions {
@@ -33,6 +34,8 @@ struct ChildResult {
   std::vector<MessageBoxSeen> boxes;
 };
 
+// The child must be a program linked with this library: its main thread marks
+// each message box it shows with the box's icon, for the parent to read.
 ChildResult RunChild(const ChildOptions& options);
 
 // The running test executable and its directory (no trailing "\").

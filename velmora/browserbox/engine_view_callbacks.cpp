@@ -84,14 +84,14 @@ int32_t EngineView::NetStartUrlRequest(wkeWebUrlRequestPtr request, void* userDa
                                        const void* didFail, const void* didFinishLoading) {
   auto* callbacks = static_cast<wkeUrlRequestCallbacks*>(AllocZeroed(sizeof(wkeUrlRequestCallbacks)));
   callbacks->willRedirectCallback =
-      ThunkAs<wkeOnUrlRequestWillRedirectCallback>(ForwarderOrNone(willRedirect, 5));
+      ThunkAs<wkeOnUrlRequestWillRedirectCallback>(ForwarderOrNone(willRedirect, kCallbackWords<wkeOnUrlRequestWillRedirectCallback>));
   callbacks->didReceiveResponseCallback =
-      ThunkAs<wkeOnUrlRequestDidReceiveResponseCallback>(ForwarderOrNone(didReceiveResponse, 4));
+      ThunkAs<wkeOnUrlRequestDidReceiveResponseCallback>(ForwarderOrNone(didReceiveResponse, kCallbackWords<wkeOnUrlRequestDidReceiveResponseCallback>));
   callbacks->didReceiveDataCallback =
-      ThunkAs<wkeOnUrlRequestDidReceiveDataCallback>(ForwarderOrNone(didReceiveData, 5));
-  callbacks->didFailCallback = ThunkAs<wkeOnUrlRequestDidFailCallback>(ForwarderOrNone(didFail, 4));
+      ThunkAs<wkeOnUrlRequestDidReceiveDataCallback>(ForwarderOrNone(didReceiveData, kCallbackWords<wkeOnUrlRequestDidReceiveDataCallback>));
+  callbacks->didFailCallback = ThunkAs<wkeOnUrlRequestDidFailCallback>(ForwarderOrNone(didFail, kCallbackWords<wkeOnUrlRequestDidFailCallback>));
   callbacks->didFinishLoadingCallback =
-      ThunkAs<wkeOnUrlRequestDidFinishLoadingCallback>(ForwarderOrNone(didFinishLoading, 5));
+      ThunkAs<wkeOnUrlRequestDidFinishLoadingCallback>(ForwarderOrNone(didFinishLoading, kCallbackWords<wkeOnUrlRequestDidFinishLoadingCallback>));
   int32_t result = engine::wkeNetStartUrlRequest(view_, request, userData, callbacks);
   FreeBlock(callbacks);
   return result;

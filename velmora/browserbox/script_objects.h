@@ -36,9 +36,10 @@ bool __stdcall OnJsObjectSet(jsExecState es, jsValue object, const char* name, j
 void __stdcall OnJsDataFinalize(jsData* block);
 jsValue __stdcall OnJsFunctionCall(jsExecState es, jsValue function, jsValue* args, int argumentCount);
 
-// Argument words of each routine, as its forwarder re-pushes them.
-constexpr int kDispatcherWords = 2;
-constexpr int kObjectGetWords = 4;
-constexpr int kObjectSetWords = 6;
-constexpr int kFinalizeWords = 1;
-constexpr int kFunctionCallWords = 5;
+// Argument words of each routine, as its forwarder re-pushes them: those of the
+// engine callback type it answers.
+constexpr int kDispatcherWords = kCallbackWords<wkeJsNativeFunction>;
+constexpr int kObjectGetWords = kCallbackWords<jsGetPropertyCallback>;
+constexpr int kObjectSetWords = kCallbackWords<jsSetPropertyCallback>;
+constexpr int kFinalizeWords = kCallbackWords<jsFinalizeCallback>;
+constexpr int kFunctionCallWords = kCallbackWords<jsCallAsFunctionCallback>;

@@ -3,46 +3,64 @@
 #include "browserbox/engine_imports.h"
 #include "browserbox/view_keys.h"
 
+#include <type_traits>
+
 namespace {
 
-// Calls a registration of the form (view, callback, user data) with the forwarder
-// seen as the engine's callback type.
+// The callback type a registration of the form (view, callback, user data) takes.
+template <typename Registration>
+struct RegisteredCallback;
 template <engine::Slot S, typename Declared, typename Callback>
-void CallRegistration(const engine::Function<S, Declared, void(__cdecl*)(wkeWebView, Callback, void*)>& register_,
-                      wkeWebView view, CallbackThunk* forwarder, void* userData) {
-  register_(view, ThunkAs<Callback>(forwarder), userData);
-}
+struct RegisteredCallback<engine::Function<S, Declared, void(__cdecl*)(wkeWebView, Callback, void*)>> {
+  using type = Callback;
+};
 
+// Registers the forwarder seen as the engine's callback type.
 template <const auto& Registration>
 void Register(wkeWebView view, CallbackThunk* forwarder, void* userData) {
-  CallRegistration(Registration, view, forwarder, userData);
+  using Callback = typename RegisteredCallback<std::decay_t<decltype(Registration)>>::type;
+  Registration(view, ThunkAs<Callback>(forwarder), userData);
+}
+
+// A slot whose forwarder has the argument count of the callback type its
+// registration takes.
+template <const auto& Registration>
+constexpr ViewCallbackSlot Registered(const char* key) {
+  using Callback = typename RegisteredCallback<std::decay_t<decltype(Registration)>>::type;
+  return {key, kCallbackWords<Callback>, Register<Registration>};
+}
+
+// A slot registered through an operation of its own, not unregistered when the view goes.
+template <typename Callback>
+constexpr ViewCallbackSlot Unregistered(const char* key) {
+  return {key, kCallbackWords<Callback>, nullptr};
 }
 
 }  // namespace
 
 const ViewCallbackSlot kViewCallbacks[kViewCallbackCount] = {
-    {view_key::kOnTitleChange, 3, Register<engine::wkeOnTitleChanged>},
-    {view_key::kOnUrlChange, 3, Register<engine::wkeOnURLChanged>},
-    {view_key::kOnUrlChange2, 4, Register<engine::wkeOnURLChanged2>},
-    {view_key::kOnAlertBox, 3, Register<engine::wkeOnAlertBox>},
-    {view_key::kOnConfirmBox, 3, Register<engine::wkeOnConfirmBox>},
-    {view_key::kOnPromptBox, 5, Register<engine::wkeOnPromptBox>},
-    {view_key::kOnNavigation, 4, Register<engine::wkeOnNavigation>},
-    {view_key::kOnCreateView, 5, Register<engine::wkeOnCreateView>},
-    {view_key::kOnDocumentReady, 2, Register<engine::wkeOnDocumentReady>},
-    {view_key::kOnDocumentReady2, 3, Register<engine::wkeOnDocumentReady2>},
-    {view_key::kOnLoadingFinish, 5, Register<engine::wkeOnLoadingFinish>},
-    {view_key::kOnDownload, 3, Register<engine::wkeOnDownload>},
-    {view_key::kOnConsole, 7, Register<engine::wkeOnConsole>},
-    {view_key::kOnLoadUrlBegin, 4, Register<engine::wkeOnLoadUrlBegin>},
-    {view_key::kOnLoadUrlEnd, 6, Register<engine::wkeOnLoadUrlEnd>},
-    {view_key::kOnPaintUpdate, 7, Register<engine::wkeOnPaintUpdated>},
-    {view_key::kOnDidCreateScriptContext, 6, Register<engine::wkeOnDidCreateScriptContext>},
-    {view_key::kOnWillReleaseScriptContext, 5, Register<engine::wkeOnWillReleaseScriptContext>},
-    {view_key::kOnResponse, 4, Register<engine::wkeNetOnResponse>},
-    {view_key::kOnMouseOverUrlChanged, 3, Register<engine::wkeOnMouseOverUrlChanged>},
-    {view_key::kOnWillMediaLoad, 4, Register<engine::wkeOnWillMediaLoad>},
-    {view_key::kOnShowDevtools, 2, nullptr},
-    {view_key::kOnNetGetFavicon, 4, nullptr},
-    {view_key::kCookieVisitorCallback, 8, nullptr},
+    Registered<engine::wkeOnTitleChanged>(view_key::kOnTitleChange),
+    Registered<engine::wkeOnURLChanged>(view_key::kOnUrlChange),
+    Registered<engine::wkeOnURLChanged2>(view_key::kOnUrlChange2),
+    Registered<engine::wkeOnAlertBox>(view_key::kOnAlertBox),
+    Registered<engine::wkeOnConfirmBox>(view_key::kOnConfirmBox),
+    Registered<engine::wkeOnPromptBox>(view_key::kOnPromptBox),
+    Registered<engine::wkeOnNavigation>(view_key::kOnNavigation),
+    Registered<engine::wkeOnCreateView>(view_key::kOnCreateView),
+    Registered<engine::wkeOnDocumentReady>(view_key::kOnDocumentReady),
+    Registered<engine::wkeOnDocumentReady2>(view_key::kOnDocumentReady2),
+    Registered<engine::wkeOnLoadingFinish>(view_key::kOnLoadingFinish),
+    Registered<engine::wkeOnDownload>(view_key::kOnDownload),
+    Registered<engine::wkeOnConsole>(view_key::kOnConsole),
+    Registered<engine::wkeOnLoadUrlBegin>(view_key::kOnLoadUrlBegin),
+    Registered<engine::wkeOnLoadUrlEnd>(view_key::kOnLoadUrlEnd),
+    Registered<engine::wkeOnPaintUpdated>(view_key::kOnPaintUpdate),
+    Registered<engine::wkeOnDidCreateScriptContext>(view_key::kOnDidCreateScriptContext),
+    Registered<engine::wkeOnWillReleaseScriptContext>(view_key::kOnWillReleaseScriptContext),
+    Registered<engine::wkeNetOnResponse>(view_key::kOnResponse),
+    Registered<engine::wkeOnMouseOverUrlChanged>(view_key::kOnMouseOverUrlChanged),
+    Registered<engine::wkeOnWillMediaLoad>(view_key::kOnWillMediaLoad),
+    Unregistered<wkeOnShowDevtoolsCallback>(view_key::kOnShowDevtools),
+    Unregistered<wkeOnNetGetFaviconCallback>(view_key::kOnNetGetFavicon),
+    Unregistered<wkeCookieVisitor>(view_key::kCookieVisitorCallback),
 };

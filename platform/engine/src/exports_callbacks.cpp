@@ -1,18 +1,19 @@
-// Registering a view's callbacks. A null callback unregisters; nothing is called for
-// a view after it is destroyed.
+// Registering a view's callbacks. A null callback unregisters; a view's own
+// callbacks go with it when it is destroyed.
 #include "call_log.h"
 #include "exports.h"
 #include "fetch.h"
 #include "task_queue.h"
 #include "text.h"
 #include "view.h"
+#include "witness.h"
 
 namespace {
 
 template <typename Fn>
 void Register(wkeWebView view, const char* name, CallbackSlot<Fn> ViewCallbacks::*slot, Fn callback, void* param) {
   Record("%s(%s, %s)", name, ViewName(view).c_str(), callback ? "callback" : "null");
-  View* v = FindView(view);
+  View* v = ArgView(view, name);
   if (!v) return;
   (v->callbacks.*slot).fn = callback;
   (v->callbacks.*slot).param = param;
@@ -47,20 +48,23 @@ REGISTRATION(wkeOnMouseOverUrlChanged, wkeMouseOverUrlChangedCallback, mouseOver
 REGISTRATION(wkeOnWillMediaLoad, wkeWillMediaLoadCallback, willMediaLoad)
 #undef REGISTRATION
 
+// Work a view starts but does not own. The tools window is a window of its own and
+// an icon fetch runs in the network stack: a real engine is assumed to report
+// either when it is done even if the view was destroyed meanwhile, through the
+// callback it was given and with the handle it was given. So does the stand-in.
+
 // The tools window "opens" at once: the callback comes from a posted task.
 ENGINE_EXPORT void __cdecl wkeShowDevtools(wkeWebView view, const wchar_t* path, wkeOnShowDevtoolsCallback callback,
                                            void* param) {
-  std::string where = ToUtf8(WideOr(path));
+  std::string where = ToUtf8(ArgWide(path, __func__));
   Record("wkeShowDevtools(%s, %s, %s)", ViewName(view).c_str(), where.c_str(), callback ? "callback" : "null");
-  View* v = FindView(view);
+  View* v = ArgView(view, __func__);
   if (!v) return;
   SetViewSetting(v, "wkeShowDevtools", where);
   if (!callback) return;
-  int serial = v->serial;
-  PostTask(v->taskWindow, [v, serial, callback, param] {
-    if (!IsLive(v, serial)) return;
-    Record("-> wkeShowDevtools callback(%s)", ViewName(HandleOf(v)).c_str());
-    callback(HandleOf(v), param);
+  PostTask(v->taskWindow, [view, callback, param] {
+    Record("-> wkeShowDevtools callback(%s)", ViewName(view).c_str());
+    if (Callable(callback, "wkeShowDevtools")) callback(view, param);
   });
 }
 
@@ -68,21 +72,19 @@ ENGINE_EXPORT void __cdecl wkeShowDevtools(wkeWebView view, const wchar_t* path,
 // the fetch fails). Answers 1 when a fetch started, 0 when the page has no http site.
 ENGINE_EXPORT int __cdecl wkeNetGetFavicon(wkeWebView view, wkeOnNetGetFaviconCallback callback, void* param) {
   Record("wkeNetGetFavicon(%s, %s)", ViewName(view).c_str(), callback ? "callback" : "null");
-  View* v = FindView(view);
+  View* v = ArgView(view, __func__);
   if (!v || !callback || v->url.compare(0, 4, "http") != 0) return 0;
   size_t path = v->url.find('/', v->url.find("://") + 3);
   std::string url = v->url.substr(0, path) + "/favicon.ico";
   FetchRequest request;
   request.url = url;
   request.userAgent = v->userAgent;
-  int serial = v->serial;
-  FetchAsync(v->taskWindow, request, [v, serial, url, callback, param](FetchResult& result) {
-    if (!IsLive(v, serial)) return;
+  FetchAsync(v->taskWindow, request, [view, url, callback, param](FetchResult& result) {
     bool got = result.ok && result.status < 400;
     wkeMemBuf buffer = {(int)sizeof(wkeMemBuf), got ? &result.body[0] : nullptr, got ? (int)result.body.size() : 0};
     if (buffer.length == 0) buffer.data = nullptr;
-    Record("-> wkeNetGetFavicon callback(%s, %s, %d)", ViewName(HandleOf(v)).c_str(), url.c_str(), buffer.length);
-    callback(HandleOf(v), param, url.c_str(), &buffer);
+    Record("-> wkeNetGetFavicon callback(%s, %s, %d)", ViewName(view).c_str(), url.c_str(), buffer.length);
+    if (Callable(callback, "wkeNetGetFavicon")) callback(view, param, url.c_str(), &buffer);
   });
   return 1;
 }

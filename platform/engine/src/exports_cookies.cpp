@@ -5,6 +5,7 @@
 #include "exports.h"
 #include "text.h"
 #include "view.h"
+#include "witness.h"
 
 namespace {
 
@@ -17,21 +18,21 @@ const std::string* PageCookies(View* v) {
 }
 
 void RecordPath(wkeWebView view, const char* name, const wchar_t* path) {
-  std::string text = ToUtf8(WideOr(path));
+  std::string text = ToUtf8(ArgWide(path, name));
   Record("%s(%s, %s)", name, ViewName(view).c_str(), text.c_str());
-  if (View* v = FindView(view)) SetViewSetting(v, name, text);
+  if (View* v = ArgView(view, name)) SetViewSetting(v, name, text);
 }
 
 }  // namespace
 
 ENGINE_EXPORT const char* __cdecl wkeGetCookie(wkeWebView view) {
-  const std::string* line = PageCookies(FindView(view));
+  const std::string* line = PageCookies(ArgView(view, __func__));
   return line ? line->c_str() : nullptr;
 }
 
 ENGINE_EXPORT const wchar_t* __cdecl wkeGetCookieW(wkeWebView view) {
   static std::wstring wide;
-  const std::string* line = PageCookies(FindView(view));
+  const std::string* line = PageCookies(ArgView(view, __func__));
   if (!line) return nullptr;
   wide = FromUtf8(*line);
   return wide.c_str();
@@ -39,23 +40,23 @@ ENGINE_EXPORT const wchar_t* __cdecl wkeGetCookieW(wkeWebView view) {
 
 // The line is a Set-Cookie value; it applies to url (the page's URL when empty).
 ENGINE_EXPORT void __cdecl wkeSetCookie(wkeWebView view, const char* url, const char* cookie) {
-  Record("wkeSetCookie(%s, %s, %s)", ViewName(view).c_str(), Utf8Or(url).c_str(), Utf8Or(cookie).c_str());
-  View* v = FindView(view);
+  Record("wkeSetCookie(%s, %s, %s)", ViewName(view).c_str(), ArgUtf8(url, __func__).c_str(), ArgUtf8(cookie, __func__).c_str());
+  View* v = ArgView(view, __func__);
   if (!v || !v->cookiesEnabled) return;
-  std::string target = Utf8Or(url);
-  v->cookies.Store(target.empty() ? v->url : target, Utf8Or(cookie));
+  std::string target = ArgUtf8(url, __func__);
+  v->cookies.Store(target.empty() ? v->url : target, ArgUtf8(cookie, __func__));
 }
 
 ENGINE_EXPORT void __cdecl wkeSetCookieEnabled(wkeWebView view, BoolByte enable) {
   Record("wkeSetCookieEnabled(%s, %d)", ViewName(view).c_str(), (int)enable);
-  if (View* v = FindView(view)) {
+  if (View* v = ArgView(view, __func__)) {
     v->cookiesEnabled = enable != 0;
     SetViewSetting(v, "wkeSetCookieEnabled", std::to_string((int)enable));
   }
 }
 
 ENGINE_EXPORT BoolWord __cdecl wkeIsCookieEnabled(wkeWebView view) {
-  View* v = FindView(view);
+  View* v = ArgView(view, __func__);
   return Answer(v && v->cookiesEnabled);
 }
 
@@ -74,7 +75,7 @@ ENGINE_EXPORT void __cdecl wkeSetLocalStorageFullPath(wkeWebView view, const wch
 // Clearing works on the jar; flushing to and reloading from the file are recorded only.
 ENGINE_EXPORT void __cdecl wkePerformCookieCommand(wkeWebView view, wkeCookieCommand command) {
   Record("wkePerformCookieCommand(%s, %d)", ViewName(view).c_str(), (int)command);
-  View* v = FindView(view);
+  View* v = ArgView(view, __func__);
   if (!v) return;
   SetViewSetting(v, "wkePerformCookieCommand", std::to_string((int)command));
   if (command == wkeCookieCommandClearAllCookies) v->cookies.ClearAll();
@@ -85,12 +86,13 @@ ENGINE_EXPORT void __cdecl wkePerformCookieCommand(wkeWebView view, wkeCookieCom
 // answer ends the walk.
 ENGINE_EXPORT void __cdecl wkeVisitAllCookie(wkeWebView view, void* params, wkeCookieVisitor visitor) {
   Record("wkeVisitAllCookie(%s, %s)", ViewName(view).c_str(), visitor ? "visitor" : "null");
-  View* v = FindView(view);
+  View* v = ArgView(view, __func__);
   if (!v || !visitor) return;
   std::vector<Cookie> cookies = v->cookies.cookies;
   for (const Cookie& c : cookies) {
     int expires = c.expires;
     Record("-> cookie visitor(%s=%s)", c.name.c_str(), c.value.c_str());
+    if (!Callable(visitor, "wkeVisitAllCookie")) return;
     if (visitor(params, c.name.c_str(), c.value.c_str(), c.domain.c_str(), c.path.c_str(), c.secure ? 1 : 0,
                 c.httpOnly ? 1 : 0, &expires))
       break;

@@ -1,4 +1,5 @@
 // Network jobs, URL requests, string handles, the version and the process-wide proxy.
+#include <memory>
 #include <set>
 
 #include "call_log.h"
@@ -10,6 +11,7 @@
 #include "task_queue.h"
 #include "text.h"
 #include "view.h"
+#include "witness.h"
 
 struct EngineUrlRequestTag {
   std::string url, method, mime;
@@ -69,24 +71,24 @@ ENGINE_EXPORT void __cdecl wkeNetCancelRequest(wkeNetJob job) {
 }
 
 ENGINE_EXPORT void __cdecl wkeNetChangeRequestUrl(wkeNetJob job, const char* url) {
-  Record("wkeNetChangeRequestUrl(%s)", Utf8Or(url).c_str());
-  if (NetJob* j = FindJob(job)) j->url = Utf8Or(url);
+  Record("wkeNetChangeRequestUrl(%s)", ArgUtf8(url, __func__).c_str());
+  if (NetJob* j = FindJob(job)) j->url = ArgUtf8(url, __func__);
 }
 
 ENGINE_EXPORT void __cdecl wkeNetSetURL(wkeNetJob job, const char* url) {
-  Record("wkeNetSetURL(%s)", Utf8Or(url).c_str());
-  if (NetJob* j = FindJob(job)) j->url = Utf8Or(url);
+  Record("wkeNetSetURL(%s)", ArgUtf8(url, __func__).c_str());
+  if (NetJob* j = FindJob(job)) j->url = ArgUtf8(url, __func__);
 }
 
 ENGINE_EXPORT const char* __cdecl wkeNetGetHTTPHeaderField(wkeNetJob job, const char* key) {
   NetJob* j = FindJob(job);
-  const std::string* value = j ? FindHeader(j->requestHeaders, Utf8Or(key)) : nullptr;
+  const std::string* value = j ? FindHeader(j->requestHeaders, ArgUtf8(key, __func__)) : nullptr;
   return value ? value->c_str() : nullptr;
 }
 
 ENGINE_EXPORT void __cdecl wkeNetSetHTTPHeaderField(wkeNetJob job, const wchar_t* key, const wchar_t* value,
                                                     BoolByte response) {
-  std::string name = ToUtf8(WideOr(key)), text = ToUtf8(WideOr(value));
+  std::string name = ToUtf8(ArgWide(key, __func__)), text = ToUtf8(ArgWide(value, __func__));
   Record("wkeNetSetHTTPHeaderField(%s, %s, %d)", name.c_str(), text.c_str(), (int)response);
   NetJob* j = FindJob(job);
   if (j) SetHeader(response ? j->responseHeaders : j->requestHeaders, name, text);
@@ -100,8 +102,8 @@ ENGINE_EXPORT const char* __cdecl wkeNetGetMIMEType(wkeNetJob job, wkeString mim
 }
 
 ENGINE_EXPORT void __cdecl wkeNetSetMIMEType(wkeNetJob job, const char* type) {
-  Record("wkeNetSetMIMEType(%s)", Utf8Or(type).c_str());
-  if (NetJob* j = FindJob(job)) j->mime = Utf8Or(type);
+  Record("wkeNetSetMIMEType(%s)", ArgUtf8(type, __func__).c_str());
+  if (NetJob* j = FindJob(job)) j->mime = ArgUtf8(type, __func__);
 }
 
 // The response body the program hands over; given in the load-begin callback, no
@@ -135,8 +137,8 @@ ENGINE_EXPORT wkePostBodyElements* __cdecl wkeNetGetPostBody(wkeNetJob job) {
 // ---- URL requests
 ENGINE_EXPORT wkeWebUrlRequestPtr __cdecl wkeNetCreateWebUrlRequest(const char* url, const char* method,
                                                                      const char* mime) {
-  Record("wkeNetCreateWebUrlRequest(%s, %s, %s)", Utf8Or(url).c_str(), Utf8Or(method).c_str(), Utf8Or(mime).c_str());
-  auto* r = new EngineUrlRequestTag{Utf8Or(url), Utf8Or(method), Utf8Or(mime), {}};
+  Record("wkeNetCreateWebUrlRequest(%s, %s, %s)", ArgUtf8(url, __func__).c_str(), ArgUtf8(method, __func__).c_str(), ArgUtf8(mime, __func__).c_str());
+  auto* r = new EngineUrlRequestTag{ArgUtf8(url, __func__), ArgUtf8(method, __func__), ArgUtf8(mime, __func__), {}};
   if (r->method.empty()) r->method = "GET";
   Requests().insert(r);
   return r;
@@ -144,50 +146,100 @@ ENGINE_EXPORT wkeWebUrlRequestPtr __cdecl wkeNetCreateWebUrlRequest(const char* 
 
 ENGINE_EXPORT void __cdecl wkeNetAddHTTPHeaderFieldToUrlRequest(wkeWebUrlRequestPtr request, const char* name,
                                                                 const char* value) {
-  Record("wkeNetAddHTTPHeaderFieldToUrlRequest(%s, %s)", Utf8Or(name).c_str(), Utf8Or(value).c_str());
-  if (Requests().count(request)) SetHeader(request->headers, Utf8Or(name), Utf8Or(value));
+  Record("wkeNetAddHTTPHeaderFieldToUrlRequest(%s, %s)", ArgUtf8(name, __func__).c_str(), ArgUtf8(value, __func__).c_str());
+  if (Requests().count(request)) SetHeader(request->headers, ArgUtf8(name, __func__), ArgUtf8(value, __func__));
 }
 
-// Fetches the request; its callbacks come from posted tasks: did-receive-response,
-// did-receive-data (when there is a body), did-finish-loading; or did-fail. No
-// redirect is reported. Answers 1 when the request started, else 0.
-ENGINE_EXPORT int __cdecl wkeNetStartUrlRequest(wkeWebView view, wkeWebUrlRequestPtr request, void* param,
-                                                const wkeUrlRequestCallbacks* callbacks) {
-  Record("wkeNetStartUrlRequest(%s, %s)", ViewName(view).c_str(),
-         Requests().count(request) ? request->url.c_str() : "unknown request");
-  View* v = FindView(view);
-  if (!v || !Requests().count(request) || !callbacks) return 0;
-  wkeUrlRequestCallbacks cb = *callbacks;
+namespace {
+
+// A browser gives up on a redirect loop after a few hops.
+const int kRedirectLimit = 5;
+
+// One started URL request. It belongs to the network stack, not to the view: a
+// real engine is assumed to run it to its end and call back through the callbacks
+// it was given even when the view that started it has been destroyed meanwhile.
+struct UrlRequestRun {
+  wkeWebView view;
+  HWND taskWindow;
+  void* param;
+  wkeUrlRequestCallbacks callbacks;
+  std::string userAgent, proxy;
+  DWORD started;
+  int redirects = 0;
+};
+
+std::string ResolveLocation(const std::string& base, const std::string& location) {
+  if (location.find("://") != std::string::npos) return location;
+  if (!location.empty() && location[0] == '/') return base.substr(0, base.find('/', base.find("://") + 3)) + location;
+  return base.substr(0, base.rfind('/') + 1) + location;
+}
+
+EngineUrlResponseTag* NewResponse(const FetchResult& result, const std::string& url) {
+  auto* response = new EngineUrlResponseTag{result.status, result.finalUrl.empty() ? url : result.finalUrl,
+                                            result.expectedLength};
+  Responses().insert(response);
+  return response;
+}
+
+// Redirects are reported and followed one by one: will-redirect (old request, new
+// request, the 3xx response), then the new request goes on. At the end come
+// did-receive-response, did-receive-data (when there is a body) and
+// did-finish-loading; or did-fail when no answer arrived.
+void RunUrlRequest(std::shared_ptr<UrlRequestRun> run, EngineUrlRequestTag* request) {
   FetchRequest fetch;
   fetch.url = request->url;
   fetch.method = request->method;
   fetch.headers = request->headers;
   if (!request->mime.empty()) SetHeader(fetch.headers, "Content-Type", request->mime);
-  fetch.userAgent = v->userAgent;
-  fetch.proxy = HttpProxyFor(v);
-  int serial = v->serial;
-  DWORD started = GetTickCount();
-  FetchAsync(v->taskWindow, fetch, [v, serial, request, param, cb, started](FetchResult& result) {
-    if (!IsLive(v, serial)) return;
-    wkeWebView h = HandleOf(v);
+  fetch.userAgent = run->userAgent;
+  fetch.proxy = run->proxy;
+  fetch.followRedirects = false;
+  FetchAsync(run->taskWindow, fetch, [run, request](FetchResult& result) {
+    const wkeUrlRequestCallbacks& cb = run->callbacks;
+    wkeWebView h = run->view;
     if (!result.ok) {
       Record("-> url request did fail(%s)", result.error.c_str());
-      if (cb.didFailCallback) cb.didFailCallback(h, param, request, result.error.c_str());
+      if (cb.didFailCallback && Callable(cb.didFailCallback, "url request did fail"))
+        cb.didFailCallback(h, run->param, request, result.error.c_str());
       return;
     }
-    auto* response = new EngineUrlResponseTag{result.status, result.finalUrl, result.expectedLength};
-    Responses().insert(response);
+    EngineUrlResponseTag* response = NewResponse(result, request->url);
+    if (result.status >= 300 && result.status < 400 && !result.location.empty() && run->redirects < kRedirectLimit) {
+      run->redirects++;
+      auto* next = new EngineUrlRequestTag{ResolveLocation(request->url, result.location), request->method,
+                                           request->mime, request->headers};
+      Requests().insert(next);
+      Record("-> url request will redirect(%d, %s)", result.status, next->url.c_str());
+      if (cb.willRedirectCallback && Callable(cb.willRedirectCallback, "url request will redirect"))
+        cb.willRedirectCallback(h, run->param, request, next, response);
+      return RunUrlRequest(run, next);
+    }
     Record("-> url request did receive response(%d)", result.status);
-    if (cb.didReceiveResponseCallback) cb.didReceiveResponseCallback(h, param, request, response);
-    if (!IsLive(v, serial)) return;
-    if (!result.body.empty() && cb.didReceiveDataCallback) {
+    if (cb.didReceiveResponseCallback && Callable(cb.didReceiveResponseCallback, "url request did receive response"))
+      cb.didReceiveResponseCallback(h, run->param, request, response);
+    if (!result.body.empty()) {
       Record("-> url request did receive data(%u)", (unsigned)result.body.size());
-      cb.didReceiveDataCallback(h, param, request, result.body.data(), (int)result.body.size());
-      if (!IsLive(v, serial)) return;
+      if (cb.didReceiveDataCallback && Callable(cb.didReceiveDataCallback, "url request did receive data"))
+        cb.didReceiveDataCallback(h, run->param, request, result.body.data(), (int)result.body.size());
     }
     Record("-> url request did finish loading");
-    if (cb.didFinishLoadingCallback) cb.didFinishLoadingCallback(h, param, request, (GetTickCount() - started) / 1000.0);
+    if (cb.didFinishLoadingCallback && Callable(cb.didFinishLoadingCallback, "url request did finish loading"))
+      cb.didFinishLoadingCallback(h, run->param, request, (GetTickCount() - run->started) / 1000.0);
   });
+}
+
+}  // namespace
+
+// Answers 1 when the request started, else 0.
+ENGINE_EXPORT int __cdecl wkeNetStartUrlRequest(wkeWebView view, wkeWebUrlRequestPtr request, void* param,
+                                                const wkeUrlRequestCallbacks* callbacks) {
+  Record("wkeNetStartUrlRequest(%s, %s)", ViewName(view).c_str(),
+         Requests().count(request) ? request->url.c_str() : "unknown request");
+  View* v = ArgView(view, __func__);
+  if (!v || !Requests().count(request) || !callbacks) return 0;
+  auto run = std::make_shared<UrlRequestRun>(
+      UrlRequestRun{view, v->taskWindow, param, *callbacks, v->userAgent, HttpProxyFor(v), GetTickCount()});
+  RunUrlRequest(run, request);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "script_values.h"
 #include "text.h"
 #include "view.h"
+#include "witness.h"
 
 namespace {
 
@@ -29,10 +30,8 @@ jsValue Guarded(ExecState* es, Work work, bool runsScript = false) {
 
 jsValue ValueOr(jsValue v) { return Find(v) ? v : UndefinedValue(); }
 
-std::string Name(const char* name) { return Utf8Or(name); }
-
-jsValue RunInView(wkeWebView view, const std::wstring& script) {
-  View* v = FindView(view);
+jsValue RunInView(wkeWebView view, const std::wstring& script, const char* function) {
+  View* v = ArgView(view, function);
   return v ? RunScript(v->exec, script, v->url) : UndefinedValue();
 }
 
@@ -41,52 +40,58 @@ jsValue RunInView(wkeWebView view, const std::wstring& script) {
 // ---- Bindings (process-wide, by the name's bytes)
 ENGINE_EXPORT void __cdecl wkeJsBindFunction(const char* name, wkeJsNativeFunction fn, void* param,
                                              unsigned int argCount) {
-  Record("wkeJsBindFunction(%s, %u)", Name(name).c_str(), argCount);
-  BindFunction(Name(name), fn, param, argCount);
+  std::string bound = ArgUtf8(name, __func__);
+  Record("wkeJsBindFunction(%s, %u)", bound.c_str(), argCount);
+  BindFunction(bound, fn, param, argCount);
 }
 
 ENGINE_EXPORT void __cdecl wkeJsBindGetter(const char* name, wkeJsNativeFunction fn, void* param) {
-  Record("wkeJsBindGetter(%s)", Name(name).c_str());
-  BindGetter(Name(name), fn, param);
+  std::string bound = ArgUtf8(name, __func__);
+  Record("wkeJsBindGetter(%s)", bound.c_str());
+  BindGetter(bound, fn, param);
 }
 
 ENGINE_EXPORT void __cdecl wkeJsBindSetter(const char* name, wkeJsNativeFunction fn, void* param) {
-  Record("wkeJsBindSetter(%s)", Name(name).c_str());
-  BindSetter(Name(name), fn, param);
+  std::string bound = ArgUtf8(name, __func__);
+  Record("wkeJsBindSetter(%s)", bound.c_str());
+  BindSetter(bound, fn, param);
 }
 
 // ---- Running script
 ENGINE_EXPORT jsValue __cdecl wkeRunJSW(wkeWebView view, const wchar_t* script) {
-  Record("wkeRunJSW(%s, %s)", ViewName(view).c_str(), ToUtf8(WideOr(script)).c_str());
-  return RunInView(view, WideOr(script));
+  std::wstring text = ArgWide(script, __func__);
+  Record("wkeRunJSW(%s, %s)", ViewName(view).c_str(), ToUtf8(text).c_str());
+  return RunInView(view, text, __func__);
 }
 
 ENGINE_EXPORT jsValue __cdecl wkeRunJS(wkeWebView view, const char* script) {
-  Record("wkeRunJS(%s, %s)", ViewName(view).c_str(), Utf8Or(script).c_str());
-  return RunInView(view, FromUtf8(Utf8Or(script)));
+  std::string text = ArgUtf8(script, __func__);
+  Record("wkeRunJS(%s, %s)", ViewName(view).c_str(), text.c_str());
+  return RunInView(view, FromUtf8(text), __func__);
 }
 
 ENGINE_EXPORT jsValue __cdecl wkeRunJsByFrame(wkeWebView view, wkeWebFrameHandle frame, const char* script,
                                               BoolByte isInClosure) {
-  Record("wkeRunJsByFrame(%s, %s, %d)", ViewName(view).c_str(), Utf8Or(script).c_str(), (int)isInClosure);
-  View* v = FindView(view);
+  std::string text = ArgUtf8(script, __func__);
+  Record("wkeRunJsByFrame(%s, %s, %d)", ViewName(view).c_str(), text.c_str(), (int)isInClosure);
+  View* v = ArgView(view, __func__);
   if (!v || frame != &v->mainFrame) return UndefinedValue();
-  return RunInView(view, FromUtf8(Utf8Or(script)));
+  return RunScript(v->exec, FromUtf8(text), v->url);
 }
 
 ENGINE_EXPORT jsExecState __cdecl wkeGlobalExec(wkeWebView view) {
-  View* v = FindView(view);
+  View* v = ArgView(view, __func__);
   return v ? v->exec : nullptr;
 }
 
 ENGINE_EXPORT jsExecState __cdecl wkeGetGlobalExecByFrame(wkeWebView view, wkeWebFrameHandle frame) {
-  View* v = FindView(view);
+  View* v = ArgView(view, __func__);
   return v && frame == &v->mainFrame ? v->exec : nullptr;
 }
 
 ENGINE_EXPORT jsValue __cdecl jsEvalW(jsExecState es, const wchar_t* str) {
   ExecState* s = FindExecState(es);
-  return s ? RunScript(s, WideOr(str), std::string()) : UndefinedValue();
+  return s ? RunScript(s, ArgWide(str, __func__), std::string()) : UndefinedValue();
 }
 
 ENGINE_EXPORT BoolWord __cdecl jsIsValidExecState(jsExecState es) { return Answer(FindExecState(es) != nullptr); }
@@ -121,7 +126,7 @@ ENGINE_EXPORT jsValue __cdecl jsBoolean(BoolByte b) { return BoolValue(b != 0); 
 ENGINE_EXPORT jsValue __cdecl jsInt(int n) { return IntValue(n); }
 ENGINE_EXPORT jsValue __cdecl jsFloat(float f) { return DoubleValue((double)f); }
 ENGINE_EXPORT jsValue __cdecl jsDouble(double d) { return DoubleValue(d); }
-ENGINE_EXPORT jsValue __cdecl jsStringW(jsExecState es, const wchar_t* str) { return StringValue(WideOr(str)); }
+ENGINE_EXPORT jsValue __cdecl jsStringW(jsExecState es, const wchar_t* str) { return StringValue(ArgWide(str, __func__)); }
 ENGINE_EXPORT jsValue __cdecl jsEmptyObject(jsExecState es) { return ObjectValue(); }
 ENGINE_EXPORT jsValue __cdecl jsEmptyArray(jsExecState es) { return ArrayValue(); }
 
@@ -201,14 +206,16 @@ ENGINE_EXPORT BoolWord __cdecl jsIsFalse(jsValue v) {
 
 // ---- Properties, elements and globals
 ENGINE_EXPORT jsValue __cdecl jsGet(jsExecState es, jsValue object, const char* prop) {
+  std::string name = ArgUtf8(prop, __func__);
   ExecState* s = FindExecState(es);
-  return s ? Guarded(s, [&] { return GetProperty(s, object, Name(prop)); }) : UndefinedValue();
+  return s ? Guarded(s, [&] { return GetProperty(s, object, name); }) : UndefinedValue();
 }
 
 ENGINE_EXPORT void __cdecl jsSet(jsExecState es, jsValue object, const char* prop, jsValue v) {
+  std::string name = ArgUtf8(prop, __func__);
   ExecState* s = FindExecState(es);
   if (s) Guarded(s, [&] {
-      SetProperty(s, object, Name(prop), ValueOr(v));
+      SetProperty(s, object, name, ValueOr(v));
       return UndefinedValue();
     });
 }
@@ -240,20 +247,23 @@ ENGINE_EXPORT void __cdecl jsSetLength(jsExecState es, jsValue object, int lengt
 }
 
 ENGINE_EXPORT jsValue __cdecl jsGetGlobal(jsExecState es, const char* prop) {
+  std::string name = ArgUtf8(prop, __func__);
   ExecState* s = FindExecState(es);
-  return s ? Guarded(s, [&] { return GetGlobal(s, Name(prop)); }) : UndefinedValue();
+  return s ? Guarded(s, [&] { return GetGlobal(s, name); }) : UndefinedValue();
 }
 
 ENGINE_EXPORT void __cdecl jsSetGlobal(jsExecState es, const char* prop, jsValue v) {
+  std::string name = ArgUtf8(prop, __func__);
   ExecState* s = FindExecState(es);
   if (s) Guarded(s, [&] {
-      SetGlobal(s, Name(prop), ValueOr(v));
+      SetGlobal(s, name, ValueOr(v));
       return UndefinedValue();
     });
 }
 
 ENGINE_EXPORT void __cdecl jsDeleteObjectProp(jsExecState es, jsValue object, const char* prop) {
-  DeleteProperty(object, Name(prop));
+  std::string name = ArgUtf8(prop, __func__);
+  DeleteProperty(object, name);
 }
 
 ENGINE_EXPORT jsKeys* __cdecl jsGetKeys(jsExecState es, jsValue object) {
@@ -298,7 +308,7 @@ ENGINE_EXPORT jsValue __cdecl jsCallGlobal(jsExecState es, jsValue func, jsValue
 ENGINE_EXPORT jsValue __cdecl jsThrowException(jsExecState es, const char* utf8) {
   ExecState* s = FindExecState(es);
   if (!s) return UndefinedValue();
-  jsValue error = ErrorValue(L"Error", FromUtf8(Utf8Or(utf8)));
+  jsValue error = ErrorValue(L"Error", FromUtf8(ArgUtf8(utf8, __func__)));
   if (s->depth > 0) {
     Throw(s, error);
   } else {

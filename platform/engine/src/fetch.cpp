@@ -84,6 +84,10 @@ void FetchHttp(const FetchRequest& req, FetchResult& out) {
   bool sent = false;
   if (request) {
     WinHttpSetTimeouts(request, 10000, 10000, 15000, 15000);
+    if (!req.followRedirects) {
+      DWORD feature = WINHTTP_DISABLE_REDIRECTS;
+      WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature);
+    }
     std::wstring headers;
     for (auto& h : req.headers) headers += FromUtf8(h.first + ": " + h.second + "\r\n");
     sent = WinHttpSendRequest(request, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
@@ -100,6 +104,7 @@ void FetchHttp(const FetchRequest& req, FetchResult& out) {
                         &status, &size, WINHTTP_NO_HEADER_INDEX);
     out.status = (int)status;
     out.contentType = ToUtf8(QueryText(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_NO_HEADER_INDEX));
+    out.location = ToUtf8(QueryText(request, WINHTTP_QUERY_LOCATION, WINHTTP_NO_HEADER_INDEX));
     std::wstring length = QueryText(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_NO_HEADER_INDEX);
     if (!length.empty()) out.expectedLength = _wtoi(length.c_str());
     for (DWORD index = 0;;) {

@@ -16,12 +16,14 @@ struct FetchRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string userAgent;
   std::string proxy;  // "host:port" for an HTTP proxy, empty for none
+  bool followRedirects = true;  // false: a 3xx answer is the result, with its Location
 };
 
 struct FetchResult {
   bool ok = false;  // a response arrived (any status)
   int status = 0;
   std::string finalUrl;
+  std::string location;  // of a redirect not followed
   std::string contentType;
   std::string body;
   std::vector<std::string> setCookies;

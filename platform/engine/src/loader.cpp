@@ -44,6 +44,20 @@ void Fail(const LoadPtr& load, std::string url, const std::wstring& reason) {
   RaiseLoadingFinish(v, url, WKE_LOADING_FAILED, reason);
 }
 
+// What a browser hands to its downloads instead of showing it.
+bool IsDownload(const std::string& url, const std::string& mime) {
+  return url.compare(0, 4, "http") == 0 && (mime == "application/zip" || mime == "application/octet-stream");
+}
+
+void Download(const LoadPtr& load, const std::string& url) {
+  View* v = load->view;
+  End(load);
+  if (!RaiseDownload(v, url) || v->loadGeneration != load->generation) return;
+  v->loading = false;
+  v->completed = true;
+  RaiseLoadingFinish(v, url, WKE_LOADING_CANCELED, L"net::ERR_ABORTED");
+}
+
 void RunPageScripts(const LoadPtr& load) {
   View* v = load->view;
   for (const std::wstring& script : v->document.scripts) {
@@ -109,6 +123,7 @@ void Respond(const LoadPtr& load, FetchResult& result) {
   }
   if (job->cancelled) return Fail(load, job->url, L"net::ERR_ABORTED");
   if (result.status >= 400) return Fail(load, job->url, L"HTTP " + std::to_wstring(result.status));
+  if (!job->hasData && IsDownload(job->url, job->mime)) return Download(load, job->url);
   std::wstring html = load->request.kind == LoadRequest::kHtml && !job->hasData
                           ? load->request.html
                           : DecodePage(body, result.contentType);

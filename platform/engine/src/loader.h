@@ -9,7 +9,9 @@
 //      <title>), script context created, the page's inline scripts, document ready,
 //      document ready 2, loading finished (succeeded); then a paint notification;
 //      on failure (no response, an HTTP status of 400 or more, a cancelled job):
-//      loading finished (failed, with the reason).
+//      loading finished (failed, with the reason); for an http answer the stand-in
+//      cannot show as a page (an archive or bare bytes): download callback, then
+//      loading finished (canceled), the page staying as it was.
 // A callback that destroys the view, or starts another load, ends the sequence.
 // Stopping a load raises loading finished (canceled) from a posted task.
 #pragma once

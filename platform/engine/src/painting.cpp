@@ -4,6 +4,7 @@
 
 #include "call_log.h"
 #include "task_queue.h"
+#include "witness.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void SchedulePaint(View* v) {
     v->surface.paintPosted = false;
     RedrawIfDirty(v);
     CallbackSlot<wkePaintUpdatedCallback> cb = v->callbacks.paintUpdated;
-    if (!cb.fn) return;
+    if (!cb.fn || !Callable(cb.fn, "wkeOnPaintUpdated")) return;
     Record("-> wkeOnPaintUpdated(%s, 0, 0, %d, %d)", ViewName(HandleOf(v)).c_str(), v->surface.width,
            v->surface.height);
     cb.fn(HandleOf(v), cb.param, v->surface.dc, 0, 0, v->surface.width, v->surface.height);

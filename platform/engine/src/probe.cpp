@@ -7,6 +7,7 @@
 #include "loader.h"
 #include "task_queue.h"
 #include "view.h"
+#include "witness.h"
 
 namespace {
 const char* Setting(const std::map<std::string, std::string>& settings, const char* key) {
@@ -36,6 +37,9 @@ STANDIN_API void __cdecl standin_set_content_size(wkeWebView view, int width, in
 
 STANDIN_API const char* __cdecl standin_log() { return LogText().c_str(); }
 STANDIN_API void __cdecl standin_clear_log() { ClearLog(); }
+
+STANDIN_API const char* __cdecl standin_violations() { return ViolationText().c_str(); }
+STANDIN_API void __cdecl standin_clear_violations() { ClearViolations(); }
 
 STANDIN_API int __cdecl standin_view_serial(wkeWebView view) {
   View* v = FindView(view);

@@ -1,6 +1,7 @@
 #include "raise.h"
 
 #include "call_log.h"
+#include "witness.h"
 #include "strings.h"
 #include "text.h"
 
@@ -19,7 +20,7 @@ bool StillLive(View* v, int serial) { return IsLive(v, serial); }
 bool RaiseNavigation(View* v, wkeNavigationType type, const std::string& url, bool& allowed) {
   allowed = true;
   auto cb = v->callbacks.navigation;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnNavigation")) return true;
   int serial = v->serial;
   Record("-> wkeOnNavigation(%s, %d, %s)", Name(v), (int)type, url.c_str());
   CallbackString s(FromUtf8(url));
@@ -30,7 +31,7 @@ bool RaiseNavigation(View* v, wkeNavigationType type, const std::string& url, bo
 bool RaiseLoadUrlBegin(View* v, const std::string& url, wkeNetJob job, bool& handled) {
   handled = false;
   auto cb = v->callbacks.loadUrlBegin;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnLoadUrlBegin")) return true;
   int serial = v->serial;
   Record("-> wkeOnLoadUrlBegin(%s, %s)", Name(v), url.c_str());
   handled = cb.fn(HandleOf(v), cb.param, url.c_str(), job);
@@ -39,7 +40,7 @@ bool RaiseLoadUrlBegin(View* v, const std::string& url, wkeNetJob job, bool& han
 
 bool RaiseNetResponse(View* v, const std::string& url, wkeNetJob job) {
   auto cb = v->callbacks.netResponse;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeNetOnResponse")) return true;
   int serial = v->serial;
   Record("-> wkeNetOnResponse(%s, %s)", Name(v), url.c_str());
   cb.fn(HandleOf(v), cb.param, url.c_str(), job);
@@ -48,7 +49,7 @@ bool RaiseNetResponse(View* v, const std::string& url, wkeNetJob job) {
 
 bool RaiseLoadUrlEnd(View* v, const std::string& url, wkeNetJob job, void* data, int length) {
   auto cb = v->callbacks.loadUrlEnd;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnLoadUrlEnd")) return true;
   int serial = v->serial;
   Record("-> wkeOnLoadUrlEnd(%s, %s, %d)", Name(v), url.c_str(), length);
   cb.fn(HandleOf(v), cb.param, url.c_str(), job, data, length);
@@ -57,7 +58,7 @@ bool RaiseLoadUrlEnd(View* v, const std::string& url, wkeNetJob job, void* data,
 
 bool RaiseUrlChanged(View* v, const std::string& url) {
   auto cb = v->callbacks.urlChanged;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnURLChanged")) return true;
   int serial = v->serial;
   Record("-> wkeOnURLChanged(%s, %s)", Name(v), url.c_str());
   CallbackString s(FromUtf8(url));
@@ -67,7 +68,7 @@ bool RaiseUrlChanged(View* v, const std::string& url) {
 
 bool RaiseUrlChanged2(View* v, const std::string& url) {
   auto cb = v->callbacks.urlChanged2;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnURLChanged2")) return true;
   int serial = v->serial;
   Record("-> wkeOnURLChanged2(%s, %s)", Name(v), url.c_str());
   CallbackString s(FromUtf8(url));
@@ -77,7 +78,7 @@ bool RaiseUrlChanged2(View* v, const std::string& url) {
 
 bool RaiseTitleChanged(View* v, const std::wstring& title) {
   auto cb = v->callbacks.titleChanged;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnTitleChanged")) return true;
   int serial = v->serial;
   Record("-> wkeOnTitleChanged(%s, %s)", Name(v), ToUtf8(title).c_str());
   CallbackString s(title);
@@ -87,7 +88,7 @@ bool RaiseTitleChanged(View* v, const std::wstring& title) {
 
 bool RaiseDidCreateScriptContext(View* v) {
   auto cb = v->callbacks.didCreateScriptContext;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnDidCreateScriptContext")) return true;
   int serial = v->serial;
   Record("-> wkeOnDidCreateScriptContext(%s)", Name(v));
   cb.fn(HandleOf(v), cb.param, &v->mainFrame, v->exec, 0, 0);
@@ -96,7 +97,7 @@ bool RaiseDidCreateScriptContext(View* v) {
 
 bool RaiseWillReleaseScriptContext(View* v) {
   auto cb = v->callbacks.willReleaseScriptContext;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnWillReleaseScriptContext")) return true;
   int serial = v->serial;
   Record("-> wkeOnWillReleaseScriptContext(%s)", Name(v));
   cb.fn(HandleOf(v), cb.param, &v->mainFrame, v->exec, 0);
@@ -105,7 +106,7 @@ bool RaiseWillReleaseScriptContext(View* v) {
 
 bool RaiseDocumentReady(View* v) {
   auto cb = v->callbacks.documentReady;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnDocumentReady")) return true;
   int serial = v->serial;
   Record("-> wkeOnDocumentReady(%s)", Name(v));
   cb.fn(HandleOf(v), cb.param);
@@ -114,7 +115,7 @@ bool RaiseDocumentReady(View* v) {
 
 bool RaiseDocumentReady2(View* v) {
   auto cb = v->callbacks.documentReady2;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnDocumentReady2")) return true;
   int serial = v->serial;
   Record("-> wkeOnDocumentReady2(%s)", Name(v));
   cb.fn(HandleOf(v), cb.param, &v->mainFrame);
@@ -123,7 +124,7 @@ bool RaiseDocumentReady2(View* v) {
 
 bool RaiseLoadingFinish(View* v, const std::string& url, wkeLoadingResult result, const std::wstring& reason) {
   auto cb = v->callbacks.loadingFinish;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnLoadingFinish")) return true;
   int serial = v->serial;
   Record("-> wkeOnLoadingFinish(%s, %s, %d, %s)", Name(v), url.c_str(), (int)result, ToUtf8(reason).c_str());
   CallbackString s(FromUtf8(url));
@@ -135,7 +136,7 @@ bool RaiseLoadingFinish(View* v, const std::string& url, wkeLoadingResult result
 bool RaiseConsole(View* v, wkeConsoleLevel level, const std::wstring& message, const std::string& source,
                   unsigned line) {
   auto cb = v->callbacks.console;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnConsole")) return true;
   int serial = v->serial;
   Record("-> wkeOnConsole(%s, %d, %s, %s, %u)", Name(v), (int)level, ToUtf8(message).c_str(), source.c_str(),
          line);
@@ -146,7 +147,7 @@ bool RaiseConsole(View* v, wkeConsoleLevel level, const std::wstring& message, c
 
 bool RaiseAlert(View* v, const std::wstring& message) {
   auto cb = v->callbacks.alertBox;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnAlertBox")) return true;
   int serial = v->serial;
   Record("-> wkeOnAlertBox(%s, %s)", Name(v), ToUtf8(message).c_str());
   CallbackString m(message);
@@ -157,7 +158,7 @@ bool RaiseAlert(View* v, const std::wstring& message) {
 bool RaiseConfirm(View* v, const std::wstring& message, bool& answer) {
   answer = false;
   auto cb = v->callbacks.confirmBox;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnConfirmBox")) return true;
   int serial = v->serial;
   Record("-> wkeOnConfirmBox(%s, %s)", Name(v), ToUtf8(message).c_str());
   CallbackString m(message);
@@ -169,11 +170,32 @@ bool RaisePrompt(View* v, const std::wstring& message, const std::wstring& defau
                  std::wstring& answer) {
   ok = false;
   auto cb = v->callbacks.promptBox;
-  if (!cb.fn) return true;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnPromptBox")) return true;
   int serial = v->serial;
   Record("-> wkeOnPromptBox(%s, %s)", Name(v), ToUtf8(message).c_str());
   CallbackString m(message), d(defaultAnswer), result(L"");
   ok = cb.fn(HandleOf(v), cb.param, m.get(), d.get(), result.get());
   if (EngineStringTag* s = FindString(result.get())) answer = s->wide;
+  return StillLive(v, serial);
+}
+
+bool RaiseDownload(View* v, const std::string& url) {
+  auto cb = v->callbacks.download;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnDownload")) return true;
+  int serial = v->serial;
+  Record("-> wkeOnDownload(%s, %s)", Name(v), url.c_str());
+  cb.fn(HandleOf(v), cb.param, url.c_str());
+  return StillLive(v, serial);
+}
+
+bool RaiseCreateView(View* v, wkeNavigationType type, const std::string& url, wkeWebView& created) {
+  created = nullptr;
+  auto cb = v->callbacks.createView;
+  if (!cb.fn || !Callable(cb.fn, "wkeOnCreateView")) return true;
+  int serial = v->serial;
+  Record("-> wkeOnCreateView(%s, %d, %s)", Name(v), (int)type, url.c_str());
+  CallbackString s(FromUtf8(url));
+  wkeWindowFeatures features = {0, 0, v->width, v->height};
+  created = cb.fn(HandleOf(v), cb.param, type, s.get(), &features);
   return StillLive(v, serial);
 }

@@ -21,6 +21,9 @@ bool RaiseDocumentReady2(View* v);
 bool RaiseLoadingFinish(View* v, const std::string& url, wkeLoadingResult result, const std::wstring& reason);
 bool RaiseConsole(View* v, wkeConsoleLevel level, const std::wstring& message, const std::string& source,
                   unsigned line);
+bool RaiseDownload(View* v, const std::string& url);
+// `created` is the view the program answers with (null for none).
+bool RaiseCreateView(View* v, wkeNavigationType type, const std::string& url, wkeWebView& created);
 bool RaiseAlert(View* v, const std::wstring& message);
 bool RaiseConfirm(View* v, const std::wstring& message, bool& answer);
 bool RaisePrompt(View* v, const std::wstring& message, const std::wstring& defaultAnswer, bool& ok,

@@ -1,6 +1,8 @@
 #include "script_builtins.h"
 
+#include "loader.h"
 #include "raise.h"
+#include "text.h"
 #include "view.h"
 
 namespace {
@@ -51,6 +53,19 @@ void InstallBuiltins(ExecState* es) {
         std::wstring def = args.size() > 1 ? ToText(args[1]) : std::wstring();
         if (es->view) RaisePrompt(es->view, ToText(Arg(args, 0)), def, ok, answer);
         return ok ? StringValue(answer) : NullValue();
+      }));
+  // A new window is the view the program makes for it, which loads the URL.
+  Put(es->global, "open", BuiltinFunction([](ExecState* es, jsValue, const std::vector<jsValue>& args) {
+        wkeWebView created = nullptr;
+        std::string url = NormalizeUrl(ToUtf8(ToText(Arg(args, 0))));
+        if (es->view) RaiseCreateView(es->view, WKE_NAVIGATION_TYPE_LINKCLICK, url, created);
+        View* opened = FindView(created);
+        if (!opened) return NullValue();
+        LoadRequest request;
+        request.url = url;
+        request.navigationType = WKE_NAVIGATION_TYPE_LINKCLICK;
+        StartLoad(opened, request);
+        return ObjectValue();
       }));
   Put(es->global, "Error", BuiltinFunction([](ExecState*, jsValue, const std::vector<jsValue>& args) {
         return ErrorValue(L"Error", args.empty() ? L"" : ToText(args[0]));

@@ -1,5 +1,5 @@
 // The few globals a page finds in the stand-in: console, alert, confirm, prompt,
-// document (title, body.style), Error, String and Number.
+// open, document (title, body.style), Error, String and Number.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 
 #include "script_builtins.h"
 #include "text.h"
+#include "witness.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ bool ArrayIndex(const std::string& name, size_t& index) {
 
 // Runs a bound program function with its own call frame.
 jsValue CallNative(ExecState* es, wkeJsNativeFunction fn, void* param, const std::vector<jsValue>& args) {
+  if (!Callable(fn, "wkeJsBind callback")) return UndefinedValue();
   es->frames.push_back(CallFrame{args});
   jsValue result = fn(es, param);
   es->frames.pop_back();
@@ -98,7 +100,7 @@ void Mark(jsValue v, std::set<jsValue>& seen) {
 void Finalize(Value& v) {
   if (!v.data || v.finalized) return;
   v.finalized = true;
-  if (v.data->finalize) v.data->finalize(v.data);
+  if (v.data->finalize && Callable(v.data->finalize, "jsData finalize")) v.data->finalize(v.data);
 }
 
 }  // namespace
@@ -279,7 +281,7 @@ jsValue GetProperty(ExecState* es, jsValue object, const std::string& name) {
     Throw(es, ErrorValue(L"TypeError", L"Cannot read property '" + FromUtf8(name) + L"' of " + ToText(object)));
     return UndefinedValue();
   }
-  if (v->data && v->data->propertyGet && !v->finalized) {
+  if (v->data && v->data->propertyGet && !v->finalized && Callable(v->data->propertyGet, "jsData propertyGet")) {
     jsValue r = v->data->propertyGet(es, object, name.c_str());
     return Find(r) ? r : UndefinedValue();
   }
@@ -304,7 +306,7 @@ void SetProperty(ExecState* es, jsValue object, const std::string& name, jsValue
     Throw(es, ErrorValue(L"TypeError", L"Cannot set property '" + FromUtf8(name) + L"' of " + ToText(object)));
     return;
   }
-  if (v->data && v->data->propertySet && !v->finalized) {
+  if (v->data && v->data->propertySet && !v->finalized && Callable(v->data->propertySet, "jsData propertySet")) {
     v->data->propertySet(es, object, name.c_str(), value);
     return;
   }
@@ -377,7 +379,7 @@ jsValue CallValue(ExecState* es, jsValue callee, jsValue self, const std::vector
   if (f && f->kind == ValueKind::kFunction) {
     if (f->builtin) return f->builtin(es, self, args);
     if (f->native) return CallNative(es, f->native, f->nativeParam, args);
-    if (f->data && f->data->callAsFunction && !f->finalized) {
+    if (f->data && f->data->callAsFunction && !f->finalized && Callable(f->data->callAsFunction, "jsData callAsFunction")) {
       std::vector<jsValue> copy = args;
       es->frames.push_back(CallFrame{args});
       jsValue r = f->data->callAsFunction(es, callee, copy.empty() ? nullptr : copy.data(), (int)copy.size());

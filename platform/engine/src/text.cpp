@@ -22,10 +22,6 @@ std::string ToUtf8(const std::wstring& text) {
   return out;
 }
 
-std::string Utf8Or(const char* text) { return text ? std::string(text) : std::string(); }
-
-std::wstring WideOr(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
-
 std::string Lower(std::string text) {
   for (char& c : text) c = (char)tolower((unsigned char)c);
   return text;

@@ -28,6 +28,7 @@ bool IsLive(View* view, int serial) {
 View* CreateView() {
   View* v = new View;
   v->serial = ++lastSerial;
+  v->thread = GetCurrentThreadId();
   v->taskWindow = ThreadTaskWindow();
   v->exec = CreateExecState(v);
   CreateSurface(v);

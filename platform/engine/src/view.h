@@ -25,9 +25,8 @@ struct CallbackSlot {
   void* param = nullptr;
 };
 
-// Every callback a view can register. Create-view, download, mouse-over-URL and
-// media-load are kept but never raised: the stand-in opens no windows, downloads
-// nothing, has no pointer over links and plays no media.
+// Every callback a view can register. Mouse-over-URL and media-load are kept but
+// never raised: the stand-in has no pointer over links and plays no media.
 struct ViewCallbacks {
   CallbackSlot<wkeTitleChangedCallback> titleChanged;
   CallbackSlot<wkeURLChangedCallback> urlChanged;
@@ -74,6 +73,7 @@ struct Surface {
 
 struct View : EngineViewTag {
   int serial = 0;
+  DWORD thread = 0;           // the one that made it: the only one that may use it
   HWND taskWindow = nullptr;  // the owning thread's
   HWND host = nullptr;
   int width = 0, height = 0;
