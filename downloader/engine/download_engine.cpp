@@ -90,7 +90,8 @@ void DownloadEngine::RunDownload(const std::string& url, const std::string& save
     return;
   }
   surface_.SetBarPosition(0);
-  surface_.ShowProgressText(ProgressText(0, totalSize_, surface_.BarPosition()));
+  barPosition_ = surface_.BarPosition();
+  surface_.ShowProgressText(ProgressText(0, totalSize_, barPosition_));
 
   const int made = parts_.Split(totalSize_);
   for (int n = 1; n <= made; ++n) {
@@ -129,7 +130,7 @@ bool DownloadEngine::ProbeTotalSize(int64_t& total) {
 
 void DownloadEngine::WaitAndRetryParts() {
   for (;;) {
-    while (!context_.pool.IsIdle()) PumpingSleep(500);
+    WaitForIdlePool();
     if (failureFlag_ != 1) return;
     const int answer = surface_.ShowMessage("部分数据下载失败，是否重试？选择【否】将删除已下载数据",
                                             DownloadSurface::kButtonsYesNo, "警告");
@@ -141,6 +142,18 @@ void DownloadEngine::WaitAndRetryParts() {
     for (int n = 1; n <= parts_.PartsMade(); ++n) {
       if (FileExists(ResumeFilePath(PartDir(n)))) context_.pool.Submit(&PartTaskTrampoline, n, 1);
       surface_.ProcessMessages();
+    }
+  }
+}
+
+// Every finished task sets the pool's task-done event, which ends a wait at once; the 500 ms deadline
+// still bounds each wait. A pool that is not running has no event to wait on and is polled.
+void DownloadEngine::WaitForIdlePool() {
+  while (!context_.pool.IsIdle()) {
+    if (context_.pool.GetState() == ThreadPool::kRunning) {
+      context_.pool.WaitTaskDone(kIdleWaitMs, true);
+    } else {
+      PumpingSleep(kIdleWaitMs);
     }
   }
 }
@@ -164,12 +177,19 @@ bool DownloadEngine::FetchRange(int64_t first, int64_t last, std::string& body) 
          static_cast<int64_t>(body.size()) == last - first + 1;
 }
 
+// The bar moves in whole percents while the label changes with every sub-request, so the bar is
+// written only when its value changes, and the label shows the position the bar was given: a worker
+// never waits on the window thread to read it back.
 void DownloadEngine::CreditProgress(int64_t delta) {
   Held held(context_.lock);
   downloadedBytes_ += delta;
   const double pct = static_cast<double>(downloadedBytes_) / static_cast<double>(totalSize_) * 100.0;
-  surface_.SetBarPosition(static_cast<int>(std::lround(pct)));
-  surface_.ShowProgressText(ProgressText(downloadedBytes_, totalSize_, surface_.BarPosition()));
+  const int position = static_cast<int>(std::lround(pct));
+  if (position != barPosition_) {
+    surface_.SetBarPosition(position);
+    barPosition_ = position;
+  }
+  surface_.ShowProgressText(ProgressText(downloadedBytes_, totalSize_, barPosition_));
 }
 
 void DownloadEngine::DownloadPart(int n, int retry) {

@@ -14,6 +14,7 @@ class DownloadEngine {
   static constexpr int kPartCount = 16;
   static constexpr int kRequestSpan = 1048576;  // a sub-request asks for this many bytes plus one
   static constexpr size_t kPieceThreshold = 10485760;
+  static constexpr int kIdleWaitMs = 500;
   static constexpr const char* kTempRoot = "D:\\01-Download\\pxDownload\\";
 
   DownloadEngine(DownloadContext& context, DownloadSurface& surface);
@@ -27,6 +28,7 @@ class DownloadEngine {
 
  private:
   void WaitAndRetryParts();
+  void WaitForIdlePool();
   void DownloadPart(int n, int retry);
   static void __stdcall PartTaskTrampoline(int32_t partNumber, int32_t retryFlag);
 
@@ -48,4 +50,5 @@ class DownloadEngine {
   int64_t totalSize_ = 0;
   volatile LONG failureFlag_ = 0;
   int64_t downloadedBytes_ = 0;  // changed only under the context lock
+  int barPosition_ = 0;          // what the bar was last given; under the context lock while parts run
 };

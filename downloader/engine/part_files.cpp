@@ -5,15 +5,22 @@
 #include "mapped_file.h"
 
 namespace {
-constexpr DWORD kCopyBlock = 4 * 1048576;
+// Bytes of the source file mapped at a time. Larger views mean fewer growths of the target file, and
+// each growth remaps it; a view must also fit the 32-bit address space beside the target's own view.
+constexpr DWORD kSourceView = 32 * 1048576;
 
-struct FileHandle {
-  HANDLE h;
-  explicit FileHandle(HANDLE handle) : h(handle) {}
-  ~FileHandle() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+class OwnedHandle {
+ public:
+  explicit OwnedHandle(HANDLE handle) : h_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  ~OwnedHandle() {
+    if (h_) CloseHandle(h_);
   }
-  bool Valid() const { return h != INVALID_HANDLE_VALUE; }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  HANDLE get() const { return h_; }
+
+ private:
+  HANDLE h_;
 };
 }  // namespace
 
@@ -25,14 +32,23 @@ int64_t FileLength(const std::string& path) {
 }
 
 bool AppendFileTo(uint32_t mappedHandle, const std::string& path) {
-  FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.Valid()) return false;
-  std::string block(kCopyBlock, '\0');
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file.h, &block[0], kCopyBlock, &got, nullptr)) return false;
-    if (got == 0) return true;
-    if (!ProcessMappedFiles().Write(mappedHandle, block.data(), got)) return false;
+  OwnedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  LARGE_INTEGER length;
+  if (!file.get() || !GetFileSizeEx(file.get(), &length)) return false;
+  if (length.QuadPart == 0) return true;  // an empty file cannot be mapped and adds nothing
+  OwnedHandle mapping(CreateFileMappingA(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+  if (!mapping.get()) return false;
+  // The views' pages are the file's own: the bytes go from the page cache straight to the target.
+  for (int64_t offset = 0; offset < length.QuadPart; offset += kSourceView) {
+    const int64_t left = length.QuadPart - offset;
+    const DWORD size = left < kSourceView ? static_cast<DWORD>(left) : kSourceView;
+    const void* view = MapViewOfFile(mapping.get(), FILE_MAP_READ, static_cast<DWORD>(offset >> 32),
+                                     static_cast<DWORD>(offset), size);
+    if (!view) return false;
+    const bool written = ProcessMappedFiles().Write(mappedHandle, view, size);
+    UnmapViewOfFile(view);
+    if (!written) return false;
   }
+  return true;
 }

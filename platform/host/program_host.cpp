@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
+#include <deque>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 #include "program_units.h"
@@ -10,7 +12,8 @@
 namespace program_host {
 namespace {
 
-constexpr UINT kRunOnWindowThread = WM_APP + 0x101;
+constexpr UINT kRunOnWindowThread = WM_APP + 0x101;  // lParam: the action, after the queued ones
+constexpr UINT kRunQueued = WM_APP + 0x102;
 const char kWindowClass[] = "VelmoraHostProgramWindow";
 
 struct Control {
@@ -25,6 +28,8 @@ struct HostState {
   std::vector<Control> controls;
   std::map<std::tuple<uint32_t, uint32_t, int>, EventHandler> handlers;
   void (*cleanup)() = nullptr;
+  std::mutex queueLock;
+  std::deque<std::function<void()>> queued;  // property writes of other threads, oldest first
 };
 
 HostState& State() {
@@ -48,20 +53,60 @@ const Control* FindControl(uint32_t windowFormId, uint32_t controlFormId) {
   return nullptr;
 }
 
-// Property access belongs to the window thread; other threads have it carried out there.
-void OnWindowThread(const std::function<void()>& action) {
+// Carries out the queued property writes on the window thread, oldest first.
+void RunQueued() {
+  HostState& s = State();
+  for (;;) {
+    std::function<void()> action;
+    {
+      std::lock_guard<std::mutex> hold(s.queueLock);
+      if (s.queued.empty()) return;
+      action = std::move(s.queued.front());
+      s.queued.pop_front();
+    }
+    action();
+  }
+}
+
+// Property access belongs to the window thread. A read from another thread has it carried out there
+// and waits for the answer, after the writes queued before it.
+void ReadOnWindowThread(const std::function<void()>& action) {
   HostState& s = State();
   if (!s.window || GetCurrentThreadId() == s.windowThread) {
+    RunQueued();
     action();
   } else {
     SendMessageA(s.window, kRunOnWindowThread, 0, reinterpret_cast<LPARAM>(&action));
   }
 }
 
+// A write from another thread is queued and the writer goes on at once: the window thread carries the
+// queue out in order whenever it handles messages, and before any access of its own, so every write
+// arrives, in the order written, and the last one written is the one that stays.
+void WriteOnWindowThread(std::function<void()> action) {
+  HostState& s = State();
+  if (!s.window || GetCurrentThreadId() == s.windowThread) {
+    RunQueued();
+    action();
+    return;
+  }
+  bool wake;
+  {
+    std::lock_guard<std::mutex> hold(s.queueLock);
+    wake = s.queued.empty();  // otherwise a wake for the queue is already on its way
+    s.queued.push_back(std::move(action));
+  }
+  if (wake && !PostMessageA(s.window, kRunQueued, 0, 0)) SendMessageA(s.window, kRunQueued, 0, 0);
+}
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kRunOnWindowThread:
+      RunQueued();
       (*reinterpret_cast<const std::function<void()>*>(lParam))();
+      return 0;
+    case kRunQueued:
+      RunQueued();
       return 0;
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && lParam) {
@@ -169,7 +214,7 @@ HWND StartWindow() { return State().window; }
 std::string ReadTextProperty(uint32_t windowFormId, uint32_t controlFormId, int number) {
   std::string text;
   const Control* c = FindControl(windowFormId, controlFormId);
-  if (c && number == kPropertyText) OnWindowThread([&] { text = WindowText(c->hwnd); });
+  if (c && number == kPropertyText) ReadOnWindowThread([&] { text = WindowText(c->hwnd); });
   return text;
 }
 
@@ -177,7 +222,7 @@ int32_t ReadIntProperty(uint32_t windowFormId, uint32_t controlFormId, int numbe
   int32_t value = 0;
   const Control* c = FindControl(windowFormId, controlFormId);
   if (!c) return 0;
-  OnWindowThread([&] {
+  ReadOnWindowThread([&] {
     if (number == kPropertyDisabled) value = IsWindowEnabled(c->hwnd) ? 0 : 1;
     if (number == kPropertyPosition) value = static_cast<int32_t>(SendMessageA(c->hwnd, PBM_GETPOS, 0, 0));
   });
@@ -186,15 +231,18 @@ int32_t ReadIntProperty(uint32_t windowFormId, uint32_t controlFormId, int numbe
 
 void WriteTextProperty(uint32_t windowFormId, uint32_t controlFormId, int number, const std::string& text) {
   const Control* c = FindControl(windowFormId, controlFormId);
-  if (c && number == kPropertyText) OnWindowThread([&] { SetWindowTextA(c->hwnd, text.c_str()); });
+  if (!c || number != kPropertyText) return;
+  const HWND hwnd = c->hwnd;
+  WriteOnWindowThread([hwnd, text] { SetWindowTextA(hwnd, text.c_str()); });
 }
 
 void WriteIntProperty(uint32_t windowFormId, uint32_t controlFormId, int number, int32_t value) {
   const Control* c = FindControl(windowFormId, controlFormId);
   if (!c) return;
-  OnWindowThread([&] {
-    if (number == kPropertyDisabled) EnableWindow(c->hwnd, value == 0);
-    if (number == kPropertyPosition) SendMessageA(c->hwnd, PBM_SETPOS, value, 0);
+  const HWND hwnd = c->hwnd;
+  WriteOnWindowThread([hwnd, number, value] {
+    if (number == kPropertyDisabled) EnableWindow(hwnd, value == 0);
+    if (number == kPropertyPosition) SendMessageA(hwnd, PBM_SETPOS, value, 0);
   });
 }
 

@@ -2,7 +2,8 @@
 // The host runtime's program side: what a program built for the host gets from it. It creates the
 // start window and its controls from a form description, runs the program's handlers for control
 // events by event index, reads and writes control properties by number (from any thread: the access
-// is carried out on the window thread), calls commands of support libraries by library index and
+// is carried out on the window thread; a write from another thread is queued there and does not
+// wait), calls commands of support libraries by library index and
 // command index, and runs the program's clean-up routine when the process ends.
 #include <windows.h>
 

@@ -43,11 +43,15 @@ TEST_F(DownloadEngineTest, DownloadsFilesOfEverySizeByteForByte) {
     SCOPED_TRACE(size);
     const std::string urlPath = ServeFixture("engine-" + std::to_string(size) + ".bin", size);
     surface.labels.clear();
+    surface.barHistory.clear();
     Run(NginxUrl(urlPath));
     EXPECT_EQ(CompareWithFixture(kSavePath, size), "");
     ASSERT_FALSE(surface.labels.empty());
     EXPECT_EQ(surface.labels.back(), "下载完成！");
     EXPECT_EQ(surface.bar, 100);
+    // The bar is written only when its value changes, however many sub-requests a percent takes.
+    EXPECT_TRUE(std::adjacent_find(surface.barHistory.begin(), surface.barHistory.end(),
+                                   std::greater_equal<int>()) == surface.barHistory.end());
     EXPECT_TRUE(surface.messages.empty());
     EXPECT_FALSE(DirectoryExists(DownloadEngine::kTempRoot));
     std::vector<std::string> logged = LoggedRanges(urlPath);

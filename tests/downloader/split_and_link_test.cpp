@@ -4,8 +4,12 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <thread>
 
 #include "core_commands.h"
 #include "engine/part_files.h"
@@ -93,16 +97,33 @@ TEST(ProgressText, ShowsMegabytesToTwoPlacesAndThePosition) {
   EXPECT_EQ(ProgressText(16000000, 209715200, 8), "- 正在下载:15.26MB/200MB  进度:8%");
 }
 
-size_t PeakWorkingSet() {
-  PROCESS_MEMORY_COUNTERS memory = {};
-  memory.cb = sizeof memory;
-  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-  return memory.PeakWorkingSetSize;
+// Peak private memory of the process while `work` runs, sampled by a second thread. Private memory
+// only: pages of a file's views belong to the page cache, not to the process.
+size_t PeakPrivateGrowth(const std::function<void()>& work) {
+  auto privateBytes = [] {
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    return static_cast<size_t>(memory.PagefileUsage);
+  };
+  const size_t before = privateBytes();
+  std::atomic<bool> done{false};
+  size_t peak = before;
+  std::thread sampler([&] {
+    while (!done) {
+      peak = std::max(peak, privateBytes());
+      Sleep(1);
+    }
+  });
+  work();
+  done = true;
+  sampler.join();
+  return std::max(peak, privateBytes()) - before;
 }
 
 // Part files of a large archive do not fit in a 32-bit process's memory, so appending one must not
 // hold it whole.
-TEST(PartFiles, AppendingAFileCopiesItInBoundedBlocks) {
+TEST(PartFiles, AppendingAFileKeepsPrivateMemoryBounded) {
   const size_t size = 48 * 1048576 + 13;
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
@@ -112,12 +133,13 @@ TEST(PartFiles, AppendingAFileCopiesItInBoundedBlocks) {
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 % 251);
   ASSERT_TRUE(program_host::WriteWholeFile(source, bytes));
 
-  const size_t peakBefore = PeakWorkingSet();
-  const uint32_t handle = MappedFileOpen(target, MappedFileModule::kCreateAlways);
-  ASSERT_NE(handle, 0u);
-  EXPECT_TRUE(AppendFileTo(handle, source));
-  MappedFileClose(handle);
-  EXPECT_LT(PeakWorkingSet() - peakBefore, size_t{16 * 1048576});
+  const size_t growth = PeakPrivateGrowth([&] {
+    const uint32_t handle = MappedFileOpen(target, MappedFileModule::kCreateAlways);
+    ASSERT_NE(handle, 0u);
+    EXPECT_TRUE(AppendFileTo(handle, source));
+    MappedFileClose(handle);
+  });
+  EXPECT_LT(growth, size_t{16 * 1048576});
 
   std::ifstream in(target, std::ios::binary);
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == bytes);
