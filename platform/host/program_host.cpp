@@ -53,19 +53,16 @@ const Control* FindControl(uint32_t windowFormId, uint32_t controlFormId) {
   return nullptr;
 }
 
-// Carries out the queued property writes on the window thread, oldest first.
+// Carries out, oldest first, the property writes that other threads have queued so far. Writes queued
+// meanwhile wait for the next round, so the window goes on handling its other messages between rounds.
 void RunQueued() {
   HostState& s = State();
-  for (;;) {
-    std::function<void()> action;
-    {
-      std::lock_guard<std::mutex> hold(s.queueLock);
-      if (s.queued.empty()) return;
-      action = std::move(s.queued.front());
-      s.queued.pop_front();
-    }
-    action();
+  std::deque<std::function<void()>> round;
+  {
+    std::lock_guard<std::mutex> hold(s.queueLock);
+    round.swap(s.queued);
   }
+  for (std::function<void()>& action : round) action();
 }
 
 // Property access belongs to the window thread. A read from another thread has it carried out there
