@@ -318,7 +318,7 @@ static_assert(sizeof(wkeUrlRequestCallbacks) == 20, "url request callbacks layou
 // ---- The functions --------------------------------------------------------------------
 // X(return type, name, (parameter list)), all __cdecl, in binding-table order.
 // Where the callers leave a detail open, the simplest form is chosen:
-// - wkeNetGetMIMEType also returns the MIME text it writes into the string;
+// - wkeNetGetMIMEType answers only in the string it is given and returns null;
 // - wkeSetDragFiles takes its two points by address;
 // - wkeWebFrameGetMainWorldScriptContext writes the context into *context.
 #define ENGINE_FUNCTIONS(X)                                                                              \

@@ -53,6 +53,20 @@ STANDIN_API const char* __cdecl standin_global_setting(const char* key);
 STANDIN_API int __cdecl standin_view_proxy(wkeWebView view, wkeProxy* out);
 STANDIN_API int __cdecl standin_global_proxy(wkeProxy* out);
 
+// The post body that wkeNetGetPostBody reports for posted loads from now on, in
+// place of one data element holding the posted bytes; kept until reset. Each job
+// keeps its own copy (buffers, bytes and path strings), gone when the job ends.
+struct StandinPostElement {
+  int present;           // 0: a null element pointer
+  int type;              // wkeHttBodyElementType
+  const char* data;      // null: no memory buffer
+  int dataLength;
+  const wchar_t* path;   // null: no file path
+  int64_t fileStart;
+  int64_t fileLength;
+};
+STANDIN_API void __cdecl standin_set_post_body(const StandinPostElement* elements, int count, int dirty);
+
 // Pumps the calling thread's messages until no view is loading and no posted engine
 // work or fetch is outstanding, or the time is up; answers 1 when idle.
 STANDIN_API int __cdecl standin_pump_until_idle(int timeoutMs);

@@ -94,11 +94,12 @@ ENGINE_EXPORT void __cdecl wkeNetSetHTTPHeaderField(wkeNetJob job, const wchar_t
   if (j) SetHeader(response ? j->responseHeaders : j->requestHeaders, name, text);
 }
 
+// The answer is the string the caller passes; the return value carries nothing.
 ENGINE_EXPORT const char* __cdecl wkeNetGetMIMEType(wkeNetJob job, wkeString mime) {
   NetJob* j = FindJob(job);
-  if (!j) return nullptr;
-  if (EngineStringTag* s = FindString(mime)) s->wide = FromUtf8(j->mime);
-  return j->mime.c_str();
+  EngineStringTag* s = FindString(mime);
+  if (j && s) s->wide = FromUtf8(j->mime);
+  return nullptr;
 }
 
 ENGINE_EXPORT void __cdecl wkeNetSetMIMEType(wkeNetJob job, const char* type) {
@@ -106,8 +107,8 @@ ENGINE_EXPORT void __cdecl wkeNetSetMIMEType(wkeNetJob job, const char* type) {
   if (NetJob* j = FindJob(job)) j->mime = ArgUtf8(type, __func__);
 }
 
-// The response body the program hands over; given in the load-begin callback, no
-// fetch is made.
+// The response body the program hands over, copied before the call returns;
+// given in the load-begin callback, no fetch is made.
 ENGINE_EXPORT void __cdecl wkeNetSetData(wkeNetJob job, void* buf, int len) {
   Record("wkeNetSetData(%d)", len);
   NetJob* j = FindJob(job);
@@ -121,17 +122,16 @@ ENGINE_EXPORT wkeRequestType __cdecl wkeNetGetRequestMethod(wkeNetJob job) {
   return j ? j->method : kWkeRequestTypeInvalidation;
 }
 
-// One data element holding the posted bytes; null for a load without a body.
+// Null for a load without a body; otherwise one data element holding the posted
+// bytes, or the elements a test chose (standin_set_post_body).
 ENGINE_EXPORT wkePostBodyElements* __cdecl wkeNetGetPostBody(wkeNetJob job) {
   NetJob* j = FindJob(job);
   if (!j || !j->hasPost) return nullptr;
-  j->postBuffer = wkeMemBuf{(int)sizeof(wkeMemBuf), j->postData.empty() ? nullptr : &j->postData[0],
-                            (int)j->postData.size()};
-  j->postElement = wkePostBodyElement{(int)sizeof(wkePostBodyElement), wkeHttBodyElementTypeData, &j->postBuffer,
-                                      nullptr, 0, -1};
-  j->postElementList[0] = &j->postElement;
-  j->postBody = wkePostBodyElements{(int)sizeof(wkePostBodyElements), j->postElementList, 1, 0};
-  return &j->postBody;
+  if (!j->postBody) {
+    const std::optional<PostBodyShape>& shape = ChosenPostBodyShape();
+    j->postBody.reset(shape ? new PostBody(*shape) : new PostBody(j->postData));
+  }
+  return j->postBody->get();
 }
 
 // ---- URL requests
@@ -274,8 +274,12 @@ ENGINE_EXPORT const char* __cdecl wkeGetString(wkeString s) {
   return string->utf8.c_str();
 }
 
+// Exactly `len` units are kept, zero units among them, so a caller's wrong length
+// shows in the log and in what the string holds.
 ENGINE_EXPORT void __cdecl wkeSetStringW(wkeString s, const wchar_t* str, size_t len) {
-  if (EngineStringTag* string = FindString(s)) string->wide = str ? std::wstring(str, len) : std::wstring();
+  std::wstring text = str ? std::wstring(str, len) : std::wstring();
+  Record("wkeSetStringW(%s, %u)", ToUtf8(text).c_str(), (unsigned)len);
+  if (EngineStringTag* string = FindString(s)) string->wide = text;
 }
 
 // ---- Version and the process-wide proxy

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine_api.h"
+#include "post_body.h"
 
 struct View;
 typedef std::vector<std::pair<std::string, std::string>> HeaderList;
@@ -28,11 +30,8 @@ struct EngineNetJobTag {
   bool cancelled = false;
   std::function<void()> resume;
 
-  // What wkeNetGetPostBody hands out
-  wkeMemBuf postBuffer = {};
-  wkePostBodyElement postElement = {};
-  wkePostBodyElement* postElementList[1] = {};
-  wkePostBodyElements postBody = {};
+  // What wkeNetGetPostBody hands out, made on its first call
+  std::unique_ptr<PostBody> postBody;
 };
 typedef EngineNetJobTag NetJob;
 

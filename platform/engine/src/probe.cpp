@@ -5,6 +5,7 @@
 #include "engine_state.h"
 #include "fetch.h"
 #include "loader.h"
+#include "post_body.h"
 #include "task_queue.h"
 #include "view.h"
 #include "witness.h"
@@ -21,6 +22,7 @@ STANDIN_API void __cdecl standin_reset() {
   e.createFails = false;
   e.junkBools = false;
   e.inputHandled = true;
+  ChosenPostBodyShape().reset();
   ClearLog();
 }
 
@@ -66,6 +68,18 @@ STANDIN_API int __cdecl standin_global_proxy(wkeProxy* out) {
   if (!Engine().hasProxy) return 0;
   if (out) *out = Engine().proxy;
   return 1;
+}
+
+STANDIN_API void __cdecl standin_set_post_body(const StandinPostElement* elements, int count, int dirty) {
+  PostBodyShape shape;
+  for (int i = 0; i < count; ++i) {
+    const StandinPostElement& e = elements[i];
+    shape.elements.push_back({e.present != 0, e.type, e.data != nullptr,
+                              e.data ? std::string(e.data, (size_t)e.dataLength) : std::string(), e.path != nullptr,
+                              e.path ? std::wstring(e.path) : std::wstring(), e.fileStart, e.fileLength});
+  }
+  shape.dirty = dirty != 0;
+  ChosenPostBodyShape() = shape;
 }
 
 STANDIN_API int __cdecl standin_pump_until_idle(int timeoutMs) {
