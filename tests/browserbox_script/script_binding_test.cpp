@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browserbox/script_objects.h"
+#include "heap_scan.h"
 #include "script_call.h"
 #include "standin_probe.h"
 #include "test_view.h"
@@ -98,12 +99,36 @@ TEST_F(ScriptBinding, GetterAndSetterReachTheirSubroutines) {
   EXPECT_EQ(g_setterValue, 5);
 }
 
-TEST_F(ScriptBinding, NamesReachTheEngineInTheHostsBytes) {
+TEST_F(ScriptBinding, NamesReachTheEngineAsUtf8) {
   Command(kBindFunction, {Text("中文名"), Subroutine(nullptr), Int(2)});
   Command(kBindGetter, {Text(nullptr), Subroutine(nullptr)});
+  Command(kBindSetter, {Text("ascii"), Subroutine(nullptr)});
   std::string log = standin_log();
-  EXPECT_THAT(log, HasSubstr("wkeJsBindFunction(\xD6\xD0\xCE\xC4\xC3\xFB, 2)"));
-  EXPECT_THAT(log, HasSubstr("wkeJsBindGetter()"));
+  EXPECT_THAT(log, HasSubstr(u8"wkeJsBindFunction(中文名, 2)"));
+  EXPECT_THAT(log, HasSubstr("wkeJsBindGetter()")) << "an empty name is an empty string, not null";
+  EXPECT_THAT(log, HasSubstr("wkeJsBindSetter(ascii)"));
+}
+
+TEST_F(ScriptBinding, ChineseNamesWorkInScript) {
+  Command(kBindFunction, {Text("中"), Subroutine(reinterpret_cast<void*>(&Twice)), Int(1)});
+  Command(kBindFunction, {Text("ascii"), Subroutine(reinterpret_cast<void*>(&Twice)), Int(1)});
+  EXPECT_EQ(js::ToInt(es, js::Eval(es, "中(21)")), 42);
+  EXPECT_EQ(js::ToInt(es, js::Eval(es, "ascii(21)")), 42);
+
+  Command(kBindGetter, {Text("答案"), Subroutine(reinterpret_cast<void*>(&Seven))});
+  Command(kBindSetter, {Text("答案"), Subroutine(reinterpret_cast<void*>(&RememberSet))});
+  EXPECT_EQ(js::ToInt(es, js::Eval(es, "答案")), 7);
+  g_setterValue = 0;
+  js::Eval(es, "答案 = 5");
+  EXPECT_EQ(g_setterValue, 5);
+
+  // The program's subroutines read the engine's UTF-8 property names as GBK.
+  js::SetGlobal(es, "host", MakeObject(reinterpret_cast<void*>(&ReadProperty),
+                                       reinterpret_cast<void*>(&WriteProperty), nullptr));
+  EXPECT_EQ(js::ToInt(es, js::Eval(es, "host.名字")), 4) << "two GBK characters";
+  js::Eval(es, "host.名 = 9");
+  EXPECT_THAT(g_reads, ElementsAre("名字"));
+  EXPECT_THAT(g_writes, ElementsAre(Pair("名", 9)));
 }
 
 TEST_F(ScriptBinding, ObjectPropertiesAreAnsweredByTheProgram) {
@@ -120,15 +145,31 @@ TEST_F(ScriptBinding, ObjectPropertiesAreAnsweredByTheProgram) {
   EXPECT_EQ(js::ToInt(es, js::Eval(es, "host.method(4, 5)")), 92);
 }
 
+// The whole 128 bytes of a block: while the heap holds them in a used block, the
+// block was not freed.
+struct BlockBytes {
+  uint8_t bytes[sizeof(JsObjectBlock)];
+  explicit BlockBytes(const JsObjectBlock* block) { std::memcpy(bytes, block, sizeof bytes); }
+  bool StillHeld() const { return HeapHolds(bytes, sizeof bytes, HeapBlocks::kInUse); }
+};
+
 TEST_F(ScriptBinding, ReleaseRunsOnceWhenTheEngineFinalizesTheObject) {
-  js::SetGlobal(es, "kept", MakeObject(nullptr, nullptr, reinterpret_cast<void*>(&Release)));
-  MakeObject(nullptr, nullptr, nullptr);  // no release subroutine: only freed
-  MakeFunction(reinterpret_cast<void*>(&SumTimesTenPlusCount));
+  jsValue kept = MakeObject(nullptr, nullptr, reinterpret_cast<void*>(&Release));
+  js::SetGlobal(es, "kept", kept);
+  BlockBytes keptBlock(BlockOf(kept));
+  // No release subroutine: only freed. Each block with a word of its own.
+  BlockBytes other(BlockOf(MakeObject(nullptr, reinterpret_cast<void*>(&WriteProperty), nullptr)));
+  BlockBytes function(BlockOf(MakeFunction(reinterpret_cast<void*>(&Release))));
+  ASSERT_TRUE(keptBlock.StillHeld() && other.StillHeld() && function.StillHeld()) << "the scan must see them";
   js::CollectGarbage();
   EXPECT_EQ(g_releases, 0) << "a global still holds the object";
+  EXPECT_TRUE(keptBlock.StillHeld());
+  EXPECT_FALSE(other.StillHeld());
+  EXPECT_FALSE(function.StillHeld());
   js::SetGlobal(es, "kept", js::Undefined());
   js::CollectGarbage();
   EXPECT_EQ(g_releases, 1);
+  EXPECT_FALSE(keptBlock.StillHeld());
   js::CollectGarbage();
   EXPECT_EQ(g_releases, 1);
 }

@@ -133,6 +133,8 @@ TEST_F(ScriptValues, ElementsAndLength) {
   EXPECT_EQ(static_cast<int>(Result32(Command(39, {Es(es), Int64(array)}))), 1);
 }
 
+jsValue __stdcall CountCallArguments(jsExecState, int32_t count) { return js::Int(count); }
+
 // A host text array as a variable holds it: {1, n, texts}.
 int32_t* HostTextArray(std::initializer_list<const char*> texts) {
   auto array = static_cast<int32_t*>(AllocZeroed(8 + 4 * texts.size()));
@@ -151,10 +153,10 @@ std::vector<std::string> TextsOf(const int32_t* array) {
 }
 
 TEST_F(ScriptValues, KeysReplaceWhateverTheArrayHeld) {
-  jsValue object = Eval("({ one: 1, two: 2, three: 3 })");
+  jsValue object = Eval("({ one: 1, 名字: 2, three: 3 })");
   int32_t* keys = HostTextArray({"old", "older"});
   EXPECT_EQ(Result32(Command(37, {Es(es), Int64(object), Variable(&keys, 0xA0000004)})), 3u);
-  EXPECT_THAT(TextsOf(keys), ElementsAre("one", "two", "three"));
+  EXPECT_THAT(TextsOf(keys), ElementsAre("one", "名字", "three")) << "GBK text";
 
   EXPECT_EQ(Result32(Command(37, {Es(es), Int64(Result64(Command(16, {Es(es)}))), Variable(&keys, 0xA0000004)})),
             0u);
@@ -162,6 +164,15 @@ TEST_F(ScriptValues, KeysReplaceWhateverTheArrayHeld) {
   EXPECT_EQ(keys[0], 1) << "one dimension";
   EXPECT_EQ(ArrayElementCount(keys), 0);
   FreeBlock(keys);
+}
+
+TEST_F(ScriptValues, NullVariablesAreNoArrays) {
+  jsValue object = Eval("({ a: 1, b: 2 })");
+  EXPECT_EQ(Result32(Command(37, {Es(es), Int64(object), Variable(nullptr, 0xA0000004)})), 2u);
+  jsValue count = Result64(Command(11, {Es(es), Subroutine(reinterpret_cast<void*>(&CountCallArguments))}));
+  EXPECT_EQ(js::ToInt(es, Result64(Command(55, {Es(es), Int64(count), Int64(object), Variable(nullptr, 0xA0000401)}))),
+            0);
+  EXPECT_EQ(js::ToInt(es, Result64(Command(56, {Es(es), Int64(count), Variable(nullptr, 0xA0000401)}))), 0);
 }
 
 jsValue __stdcall CountArguments(jsExecState es) {
@@ -205,17 +216,24 @@ TEST_F(ScriptValues, ExceptionsAndTheirRecord) {
   EXPECT_STREQ(empty->callstack, "");
   EXPECT_EQ(empty->lineNumber, 0);
 
-  Eval("null.x");
+  // Each text of its own, as GBK.
+  Eval("throw '第一行错误';\n1");
   auto info = reinterpret_cast<HostExceptionInfo*>(Result32(Command(40, {Es(es)})));
   ASSERT_NE(info, nullptr);
-  EXPECT_STRNE(info->message, "");
+  EXPECT_STREQ(info->message, "第一行错误");
+  EXPECT_STREQ(info->sourceLine, "throw '第一行错误';");
+  EXPECT_STREQ(info->scriptResourceName, "");
+  EXPECT_STREQ(info->callstack, "    at <anonymous>:1");
+  EXPECT_EQ(info->lineNumber, 1);
 
   Command(20, {Es(es), Text("错误")});
   info = reinterpret_cast<HostExceptionInfo*>(Result32(Command(40, {Es(es)})));
-  EXPECT_THAT(info->message, HasSubstr(u8"错误")) << "the text goes as UTF-8 and comes back unconverted";
+  EXPECT_THAT(info->message, HasSubstr("错误")) << "the text goes as UTF-8 and comes back as GBK";
   Command(21, {Es(es), Text(u8"已是")});
   info = reinterpret_cast<HostExceptionInfo*>(Result32(Command(40, {Es(es)})));
-  EXPECT_THAT(info->message, HasSubstr(u8"已是"));
+  EXPECT_THAT(info->message, HasSubstr("已是"));
+  Command(21, {Es(es), Text(nullptr)});
+  EXPECT_THAT(standin_log(), HasSubstr("jsThrowException()")) << "an empty text is an empty string, not null";
 }
 
 TEST_F(ScriptValues, ArrayBufferRecord) {

@@ -47,21 +47,23 @@ JsObjectBlock* NewBlock(const char* typeName, size_t length) {
 
 }  // namespace
 
-// The name goes to the engine in the host's bytes, unconverted.
+// The engine takes names as UTF-8; an ASCII name is the same either way.
 void BindFunction(const CommandArgs& in, CommandResult&) {
   OwnedText name = in.Text(1);
-  engine::wkeJsBindFunction(engine_text::Unchanged(name.get()), g_bindFunction.Get<wkeJsNativeFunction>(),
-                            in.Pointer(2), in.Uint(3));
+  engine_text::Utf8 utf8Name(name.get());
+  engine::wkeJsBindFunction(utf8Name.get(), g_bindFunction.Get<wkeJsNativeFunction>(), in.Pointer(2), in.Uint(3));
 }
 
 void BindGetter(const CommandArgs& in, CommandResult&) {
   OwnedText name = in.Text(1);
-  engine::wkeJsBindGetter(engine_text::Unchanged(name.get()), g_bindGetter.Get<wkeJsNativeFunction>(), in.Pointer(2));
+  engine_text::Utf8 utf8Name(name.get());
+  engine::wkeJsBindGetter(utf8Name.get(), g_bindGetter.Get<wkeJsNativeFunction>(), in.Pointer(2));
 }
 
 void BindSetter(const CommandArgs& in, CommandResult&) {
   OwnedText name = in.Text(1);
-  engine::wkeJsBindSetter(engine_text::Unchanged(name.get()), g_bindSetter.Get<wkeJsNativeFunction>(), in.Pointer(2));
+  engine_text::Utf8 utf8Name(name.get());
+  engine::wkeJsBindSetter(utf8Name.get(), g_bindSetter.Get<wkeJsNativeFunction>(), in.Pointer(2));
 }
 
 // Without a block there is no object: the program gets the undefined value.

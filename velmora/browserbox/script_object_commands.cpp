@@ -1,6 +1,7 @@
 // Commands 18, 20, 21, 32-42, 55, 56 and 65-68: properties, elements, keys and
 // globals of script objects, calls of script functions, exceptions and garbage
-// collection. Property names go to the engine as UTF-8, except command 42's.
+// collection. Property names go to the engine as UTF-8, except command 42's; keys
+// and exception texts come back from UTF-8 as GBK.
 #include <cstring>
 
 #include "browserbox/engine_imports.h"
@@ -76,14 +77,14 @@ void GetArrayBuffer(const CommandArgs& in, CommandResult& out) {
   out.SetPointer(record);
 }
 
-// The caller's array is emptied first, then holds a copy of each key.
+// The caller's array is emptied first, then holds each key as GBK text.
 void GetKeys(const CommandArgs& in, CommandResult& out) {
   HostTextArray** variable = in.Variable<HostTextArray>(3);
   const jsKeys* keys = engine::jsGetKeys(Es(in), in.Int64(2));
   uint32_t count = keys != nullptr ? keys->length : 0;
   HostTextArray* array = NewTextArray(count);
   auto texts = reinterpret_cast<char**>(array + 2);
-  for (uint32_t i = 0; i < count; ++i) texts[i] = NewText(keys->keys ? keys->keys[i] : nullptr).release();
+  for (uint32_t i = 0; i < count; ++i) texts[i] = FromUtf8(keys->keys ? keys->keys[i] : nullptr).release();
   if (variable != nullptr) {
     FreeTextArray(*variable);
     *variable = array;
@@ -99,13 +100,14 @@ void GetAt(const CommandArgs& in, CommandResult& out) {
 
 void GetLength(const CommandArgs& in, CommandResult& out) { out.SetInt(engine::jsGetLength(Es(in), in.Int64(2))); }
 
-// A new "JS异常信息": empty texts and zeros when nothing was thrown.
+// A new "JS异常信息" with the engine's UTF-8 texts as GBK; empty texts and zeros
+// when nothing was thrown.
 void GetLastError(const CommandArgs& in, CommandResult& out) {
   auto record = static_cast<HostExceptionInfo*>(AllocZeroed(sizeof(HostExceptionInfo)));
   const jsExceptionInfo* info = engine::jsGetLastErrorIfException(Es(in));
-  record->message = NewText(info ? info->message : nullptr).release();
-  record->sourceLine = NewText(info ? info->sourceLine : nullptr).release();
-  record->scriptResourceName = NewText(info ? info->scriptResourceName : nullptr).release();
+  record->message = FromUtf8(info ? info->message : nullptr).release();
+  record->sourceLine = FromUtf8(info ? info->sourceLine : nullptr).release();
+  record->scriptResourceName = FromUtf8(info ? info->scriptResourceName : nullptr).release();
   if (info != nullptr) {
     record->lineNumber = info->lineNumber;
     record->startPosition = info->startPosition;
@@ -113,7 +115,7 @@ void GetLastError(const CommandArgs& in, CommandResult& out) {
     record->startColumn = info->startColumn;
     record->endColumn = info->endColumn;
   }
-  record->callstack = NewText(info ? info->callstackString : nullptr).release();
+  record->callstack = FromUtf8(info ? info->callstackString : nullptr).release();
   out.SetPointer(record);
 }
 

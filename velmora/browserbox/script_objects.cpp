@@ -4,6 +4,7 @@
 
 #include "browserbox/engine_imports.h"
 #include "browserbox/memory.h"
+#include "browserbox/text_codec.h"
 
 namespace {
 
@@ -32,18 +33,21 @@ jsValue __stdcall JsBindDispatcher(jsExecState es, void* subroutine) {
   return reinterpret_cast<BoundSubroutine>(subroutine)(es);
 }
 
+// The engine's property names are UTF-8; the program reads GBK text.
 jsValue __stdcall OnJsObjectGet(jsExecState es, jsValue object, const char* name) {
   const JsObjectBlock* block = BlockOf(es, object, kObjectTypeName);
   auto read = block ? SubroutineAt<PropertyReadSubroutine>(block, kReadSlot) : nullptr;
   if (read == nullptr) return engine::jsUndefined();
-  return read(es, name);
+  OwnedText gbkName = Utf8PtrToGbk(name);
+  return read(es, gbkName.get());
 }
 
 bool __stdcall OnJsObjectSet(jsExecState es, jsValue object, const char* name, jsValue value) {
   const JsObjectBlock* block = BlockOf(es, object, kObjectTypeName);
   auto write = block ? SubroutineAt<PropertyWriteSubroutine>(block, kWriteSlot) : nullptr;
   if (write == nullptr) return false;
-  return write(es, name, value) != 0;
+  OwnedText gbkName = Utf8PtrToGbk(name);
+  return write(es, gbkName.get(), value) != 0;
 }
 
 void __stdcall OnJsDataFinalize(jsData* data) {
