@@ -2,11 +2,13 @@
 // element array grows to fit and otherwise keeps what lies past the count.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "browserbox/command_frame.h"
 #include "browserbox/engine_imports.h"
 #include "browserbox/post_body.h"
+#include "heap_scan.h"
 
 namespace {
 
@@ -60,15 +62,19 @@ TEST(PostBody, GrowsTheElementArrayToTheBodysCount) {
   }
 }
 
-TEST(PostBody, FewerElementsLeaveTheRestAsTheyWere) {
+TEST(PostBody, NullElementsAreClearedAndThosePastTheCountKept) {
   HostPostElements* record = FilledRecord();
   EngineBody body(3);
-  body.Drop(1);  // a null element pointer is skipped
+  body.Drop(1);
   ASSERT_TRUE(CopyPostBody(body.get(), &record));
   EXPECT_EQ(record->count, 3);
   ASSERT_EQ(ArrayElementCount(record->elements), 10);
   EXPECT_EQ(Element(record, 0)->fileStart, 0);
-  EXPECT_EQ(Element(record, 1)->fileStart, 77);
+  HostPostElement* dropped = Element(record, 1);
+  EXPECT_EQ(dropped->size, 0);
+  EXPECT_EQ(dropped->fileStart, 0);
+  EXPECT_EQ(dropped->fileLength, 0);
+  EXPECT_EQ(dropped->data->length, 0);
   EXPECT_EQ(Element(record, 2)->fileStart, 2);
   for (int i = 3; i < 10; ++i) EXPECT_EQ(Element(record, i)->fileStart, 77) << i;
 }
@@ -79,12 +85,46 @@ TEST(PostBody, FilePathBecomesGbkText) {
   wkeString path = engine::wkeCreateStringW(L"D:\\上传.txt", 9);
   body.element(0).type = wkeHttBodyElementTypeFile;
   body.element(0).filePath = path;
-  body.element(0).data = nullptr;  // a file element has no buffer: the old one stays
+  body.element(0).data = nullptr;  // a file element has no buffer: none is reported
   ASSERT_TRUE(CopyPostBody(body.get(), &record));
   EXPECT_EQ(Element(record, 0)->type, 1);
   EXPECT_STREQ(Element(record, 0)->filePath, "D:\\上传.txt");
-  EXPECT_EQ(Element(record, 0)->data->length, 100);
+  EXPECT_EQ(Element(record, 0)->data->data, 0);
+  EXPECT_EQ(Element(record, 0)->data->length, 0);
   engine::wkeDeleteString(path);
+}
+
+TEST(PostBody, AReplacedPathIsFreed) {
+  const char oldPath[] = "C:\\旧的上传-0123456789.txt";
+  const wchar_t widePath[] = L"C:\\旧的上传-0123456789.txt";
+  wkeString path = engine::wkeCreateStringW(widePath, std::size(widePath) - 1);
+  HostPostElements* record = nullptr;
+  EngineBody first(2);
+  first.element(0).filePath = path;
+  first.element(1).filePath = path;
+  ASSERT_TRUE(CopyPostBody(first.get(), &record));
+  ASSERT_TRUE(HeapHolds(oldPath, sizeof oldPath, HeapBlocks::kInUse)) << "the scan must see the copies";
+  engine::wkeDeleteString(path);
+
+  wkeString other = engine::wkeCreateStringW(L"C:\\new.txt", 10);
+  EngineBody second(2);
+  second.element(0).filePath = other;
+  ASSERT_TRUE(CopyPostBody(second.get(), &record));
+  EXPECT_FALSE(HeapHolds(oldPath, sizeof oldPath, HeapBlocks::kInUse));
+  EXPECT_STREQ(Element(record, 0)->filePath, "C:\\new.txt");
+  engine::wkeDeleteString(other);
+}
+
+TEST(PostBody, AMissingDataRecordIsMade) {
+  HostPostElements* record = FilledRecord();
+  HostPostElement* element = Element(record, 0);
+  FreeBlock(element->data);
+  element->data = nullptr;
+  EngineBody body(1);
+  ASSERT_TRUE(CopyPostBody(body.get(), &record));
+  ASSERT_NE(element->data, nullptr);
+  EXPECT_EQ(element->data->size, 12);
+  EXPECT_EQ(element->data->length, 100);
 }
 
 TEST(PostBody, NoBodyChangesNothing) {

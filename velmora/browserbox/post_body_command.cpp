@@ -14,9 +14,11 @@ HostPostElement** ElementSlots(HostRecordArray* array) {
   return static_cast<HostPostElement**>(ArrayElements(array));
 }
 
+HostMemBuf* NewMemBuf() { return static_cast<HostMemBuf*>(AllocZeroed(sizeof(HostMemBuf))); }
+
 HostPostElement* NewElement() {
   auto element = static_cast<HostPostElement*>(AllocZeroed(sizeof(HostPostElement)));
-  element->data = static_cast<HostMemBuf*>(AllocZeroed(sizeof(HostMemBuf)));
+  element->data = NewMemBuf();
   return element;
 }
 
@@ -51,21 +53,28 @@ HostPostElements* RecordOf(HostPostElements** variable) {
   return *variable;
 }
 
-void CopyElement(const wkePostBodyElement& from, HostPostElement& to) {
-  to.size = from.size;
-  to.type = from.type;
-  if (from.data != nullptr) {
-    if (to.data == nullptr) to.data = static_cast<HostMemBuf*>(AllocZeroed(sizeof(HostMemBuf)));
-    to.data->size = from.data->size;
-    to.data->data = reinterpret_cast<int32_t>(from.data->data);
-    to.data->length = from.data->length;
+// Every field is the engine element's, or cleared when it has none (or the
+// element pointer is null): nothing of an earlier job stays behind.
+void SetElement(const wkePostBodyElement* from, HostPostElement& to) {
+  HostMemBuf* data = to.data != nullptr ? to.data : NewMemBuf();
+  FreeBlock(to.filePath);
+  to = HostPostElement{};
+  *data = HostMemBuf{};
+  to.data = data;
+  if (from == nullptr) return;
+
+  to.size = from->size;
+  to.type = from->type;
+  if (from->data != nullptr) {
+    to.data->size = from->data->size;
+    to.data->data = reinterpret_cast<int32_t>(from->data->data);
+    to.data->length = from->data->length;
   }
-  if (from.filePath != nullptr) {
-    FreeBlock(to.filePath);
-    to.filePath = WideToText(engine::wkeGetStringW(from.filePath), kGbkCodePage).release();
+  if (from->filePath != nullptr) {
+    to.filePath = WideToText(engine::wkeGetStringW(from->filePath), kGbkCodePage).release();
   }
-  to.fileStart = from.fileStart;
-  to.fileLength = from.fileLength;
+  to.fileStart = from->fileStart;
+  to.fileLength = from->fileLength;
 }
 
 }  // namespace
@@ -82,14 +91,10 @@ bool CopyPostBody(const wkePostBodyElements* body, HostPostElements** variable) 
     FreeElementArray(record->elements);
     record->elements = NewElementArray(count);
   }
-  if (body->element != nullptr) {
-    HostPostElement** slots = ElementSlots(record->elements);
-    for (int32_t i = 0; i < count; ++i) {
-      const wkePostBodyElement* from = body->element[i];
-      if (from == nullptr) continue;
-      if (slots[i] == nullptr) slots[i] = NewElement();
-      CopyElement(*from, *slots[i]);
-    }
+  HostPostElement** slots = ElementSlots(record->elements);
+  for (int32_t i = 0; i < count; ++i) {
+    if (slots[i] == nullptr) slots[i] = NewElement();
+    SetElement(body->element != nullptr ? body->element[i] : nullptr, *slots[i]);
   }
   return true;
 }
