@@ -35,22 +35,15 @@ TEST(ProxyRecord, LaysOutEveryField) {
   EXPECT_EQ(Field(record.get(), 206, 2), (Bytes{0, 0}));
 }
 
-struct CutCase {
+// Texts in GBK; a text that fits is stored whole in UTF-8, one that does not
+// refuses the whole record.
+struct LimitCase {
   const char* name;
-  std::string host, user, password;  // GBK
-  std::string storedHost, storedUser, storedPassword;  // UTF-8
+  std::string host, user, password;
+  bool fits;
 };
 
-class ProxyCuts : public testing::TestWithParam<CutCase> {};
-
-TEST_P(ProxyCuts, CutsByBytesAndLeavesAZeroAtTheEnd) {
-  const CutCase& c = GetParam();
-  ProxyRecordPtr record = MakeProxyRecord(1, c.host.c_str(), 80, c.user.c_str(), c.password.c_str());
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(Field(record.get(), 4, 100), Padded(c.storedHost, 100));
-  EXPECT_EQ(Field(record.get(), 106, 50), Padded(c.storedUser, 50));
-  EXPECT_EQ(Field(record.get(), 156, 50), Padded(c.storedPassword, 50));
-}
+class ProxyLimits : public testing::TestWithParam<LimitCase> {};
 
 std::string Repeat(const std::string& piece, int times) {
   std::string all;
@@ -58,19 +51,43 @@ std::string Repeat(const std::string& piece, int times) {
   return all;
 }
 
+std::string Utf8(const std::string& gbk) {
+  wchar_t wide[256] = {};
+  char utf8[512] = {};
+  MultiByteToWideChar(936, 0, gbk.c_str(), -1, wide, 256);
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, sizeof utf8, nullptr, nullptr);
+  return utf8;
+}
+
+TEST_P(ProxyLimits, StoresWholeTextsOrRefuses) {
+  const LimitCase& c = GetParam();
+  ProxyRecordPtr record = MakeProxyRecord(1, c.host.c_str(), 80, c.user.c_str(), c.password.c_str());
+  if (!c.fits) {
+    EXPECT_EQ(record, nullptr);
+    return;
+  }
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(Field(record.get(), 4, 100), Padded(Utf8(c.host), 100));
+  EXPECT_EQ(Field(record.get(), 106, 50), Padded(Utf8(c.user), 50));
+  EXPECT_EQ(Field(record.get(), 156, 50), Padded(Utf8(c.password), 50));
+}
+
+// The limits count UTF-8 bytes: 99 for the host, 49 for user name and password.
 INSTANTIATE_TEST_SUITE_P(
-    ProxyRecord, ProxyCuts,
-    testing::Values(
-        CutCase{"Host150", std::string(150, 'h'), "", "", std::string(99, 'h'), "", ""},
-        CutCase{"Host99Whole", std::string(99, 'h'), "u", "p", std::string(99, 'h'), "u", "p"},
-        CutCase{"Host100", std::string(100, 'h'), "", "", std::string(99, 'h'), "", ""},
-        // 1 + 33 three-byte characters: the cut falls inside the last one.
-        CutCase{"HostCutInsideCharacter", "a" + Repeat("中", 33), "", "", ("a" + Repeat(u8"中", 33)).substr(0, 99),
-                "", ""},
-        CutCase{"UserAndPassword60", "", std::string(60, 'u'), std::string(60, 'p'), "", std::string(49, 'u'),
-                std::string(49, 'p')},
-        CutCase{"EmptyUserStaysZero", "host", "", "secret", "host", "", "secret"}),
-    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+    ProxyRecord, ProxyLimits,
+    testing::Values(LimitCase{"Host99", std::string(99, 'h'), "u", "p", true},
+                    LimitCase{"Host100", std::string(100, 'h'), "", "", false},
+                    LimitCase{"Host150", std::string(150, 'h'), "", "", false},
+                    LimitCase{"HostOf33Chinese99Bytes", Repeat("中", 33), "", "", true},
+                    LimitCase{"HostOfAAnd33Chinese100Bytes", "a" + Repeat("中", 33), "", "", false},
+                    LimitCase{"User49", "h", std::string(49, 'u'), "", true},
+                    LimitCase{"User50", "h", std::string(50, 'u'), "", false},
+                    LimitCase{"UserOf16Chinese48Bytes", "h", Repeat("中", 16), "", true},
+                    LimitCase{"UserOf17Chinese51Bytes", "h", Repeat("中", 17), "", false},
+                    LimitCase{"Password49", "h", "", std::string(49, 'p'), true},
+                    LimitCase{"Password50", "h", "", std::string(50, 'p'), false},
+                    LimitCase{"EmptyUserStaysZero", "host", "", "secret", true}),
+    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 TEST(ProxyRecord, NullTextsLeaveTheirFieldsZero) {
   ProxyRecordPtr record = MakeProxyRecord(0, nullptr, 0, nullptr, nullptr);

@@ -71,4 +71,31 @@ TEST_F(SettingsCommandTest, ProxyRecordCarriesTheViewsServerPortAndCredentials) 
   EXPECT_STREQ(proxy.password, u8"密码");
 }
 
+TEST_F(SettingsCommandTest, AProxyThatDoesNotFitLeavesTheViewsProxyAlone) {
+  Box box = CreateBox();
+  const std::string host99(99, 'h'), host100(100, 'h'), text49(49, 'x'), text50(50, 'x');
+  const struct {
+    const char* field;
+    const char *host, *user, *password;
+  } refused[] = {
+      {"host", host100.c_str(), "", ""},
+      {"user", "h", text50.c_str(), ""},
+      {"password", "h", "", text50.c_str()},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.field);
+    CallMember(box, 212, {IntValue(WKE_PROXY_HTTP), TextValue(c.host), IntValue(80), TextValue(c.user),
+                          TextValue(c.password)});
+    EXPECT_EQ(standin_view_proxy(box.view(), nullptr), 0) << "no engine call";
+  }
+  // At the limits the texts are whole.
+  CallMember(box, 212, {IntValue(WKE_PROXY_HTTP), TextValue(host99.c_str()), IntValue(80),
+                        TextValue(text49.c_str()), TextValue(text49.c_str())});
+  wkeProxy proxy = {};
+  ASSERT_EQ(standin_view_proxy(box.view(), &proxy), 1);
+  EXPECT_EQ(proxy.hostname, host99);
+  EXPECT_EQ(proxy.username, text49);
+  EXPECT_EQ(proxy.password, text49);
+}
+
 }  // namespace

@@ -15,8 +15,9 @@ struct ProxyRecordDeleter {
 };
 using ProxyRecordPtr = std::unique_ptr<ProxyRecord, ProxyRecordDeleter>;
 
-// Texts are GBK and become UTF-8, cut by bytes to 99 (host) and 49 (user,
-// password). Null when the heap refuses the 208 bytes; the caller then skips the
-// engine call. Release it as soon as the engine call returns.
+// Texts are GBK and become UTF-8 of at most 99 bytes (host) and 49 (user,
+// password). Null when a text is longer than that or the heap refuses the 208
+// bytes; the caller then skips the engine call. Release it as soon as the engine
+// call returns.
 ProxyRecordPtr MakeProxyRecord(int32_t type, const char* host, uint16_t port, const char* user,
                                const char* password);
