@@ -1,13 +1,19 @@
 // Commands 69-77: code-page conversions and URL encoding, with their own
 // defaults when the optional argument is omitted (type word 0).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
+#include "code_page_recorder.h"
 #include "command_call.h"
 
 namespace {
 
 using namespace call;
+using ::testing::Each;
 
 constexpr int kA2W = 69, kA2WPoint = 70, kToGb2312 = 71, kToGb2312Ptr = 72, kToUtf8 = 73, kUrlEncode = 74,
               kUrlDecode = 75, kW2A = 76, kW2APoint = 77;
@@ -36,8 +42,24 @@ TEST(EncodingCommands, AGivenZeroIsTheSystemCodePage) {
   const char text[] = "\xB0\xA1z";  // a double-byte character of the system code page, then z
   wchar_t expected[8] = {};
   MultiByteToWideChar(CP_ACP, 0, text, -1, expected, 8);
-  EXPECT_EQ(ResultBytes(Command(kA2W, {Text(text), Int(0)})), WideBytes(expected));
-  EXPECT_EQ(ResultText(Command(kW2A, {ByteSetArg(HostBytes(WideBytes(expected)).get()), Int(0)})), text);
+  HostBytes wide(WideBytes(expected));
+  Bytes a2w, a2wPoint;
+  std::string w2a, w2aPoint;
+  std::vector<UINT> asked;
+  {
+    CodePageRecorder recorder;
+    a2w = ResultBytes(Command(kA2W, {Text(text), Int(0)}));
+    a2wPoint = ResultBytes(Command(kA2WPoint, {Int(reinterpret_cast<int32_t>(text)), Int(0)}));
+    w2a = ResultText(Command(kW2A, {ByteSetArg(wide.get()), Int(0)}));
+    w2aPoint = ResultText(Command(kW2APoint, {Int(reinterpret_cast<int32_t>(expected)), Int(0)}));
+    asked = recorder.codePages();
+  }
+  EXPECT_EQ(a2w, WideBytes(expected));
+  EXPECT_EQ(a2wPoint, WideBytes(expected));
+  EXPECT_EQ(w2a, text);
+  EXPECT_EQ(w2aPoint, text);
+  ASSERT_FALSE(asked.empty()) << "the recorder must see the conversions";
+  EXPECT_THAT(asked, Each(0u)) << "the system code page is asked for by 0, not as 936";
 }
 
 TEST(EncodingCommands, A2WPointReadsTheAddressedText) {

@@ -4,13 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "browserbox/engine_imports.h"
 #include "browserbox/command_frame.h"
 #include "browserbox/host_records.h"
 #include "command_call.h"
+#include "heap_scan.h"
 #include "standin_probe.h"
 #include "test_view.h"
 
@@ -18,6 +18,7 @@ namespace {
 
 using namespace call;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr int kGetPostBody = 78, kGetUrlByJob = 79, kGetVersion = 80, kGetVersionString = 81, kGetString = 82,
               kGetStringW = 83, kHookRequest = 84, kHoldJob = 85, kCreateUrlRequest = 86, kChangeRequestUrl = 87,
@@ -141,6 +142,59 @@ TEST_F(WebsiteCommands, PostBodyIsCopiedIntoANewRecord) {
   EXPECT_EQ(untouched, nullptr) << "and leaves the record as it was";
 }
 
+HostPostElement* ElementOf(HostPostElements* record, int i) {
+  return static_cast<HostPostElement**>(ArrayElements(record->elements))[i];
+}
+
+// A second job through the same record reports only its own body: no pointer,
+// length, type, start or path of the first job's stays in the record.
+TEST_F(WebsiteCommands, PostBodyOfALaterJobKeepsNothingOfAnEarlierOne) {
+  TestView view;
+  HostPostElements* record = nullptr;
+  view.OnLoadBegin([&](wkeNetJob job) {
+    EXPECT_EQ(Result32(Command(kGetPostBody, {Handle(job), Variable(&record, 5)})), 1u);
+    AnswerLocally(job);
+  });
+  const char firstBytes[] = "fourteen bytes";
+  const StandinPostElement first[] = {
+      {1, wkeHttBodyElementTypeData, firstBytes, 14, L"C:\\old.txt", 3, 14},
+      {1, wkeHttBodyElementTypeFile, nullptr, 0, L"C:\\old.txt", 7, 20},
+  };
+  standin_set_post_body(first, 2, 0);
+  view.Post(L"http://velmora.invalid/first", "x");
+  ASSERT_TRUE(view.WaitIdle());
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(ElementOf(record, 0)->data->length, 14) << "the first job's body arrived";
+  ASSERT_STREQ(ElementOf(record, 1)->filePath, "C:\\old.txt");
+
+  const StandinPostElement second[] = {
+      {1, wkeHttBodyElementTypeFile, nullptr, 0, nullptr, 0, -1},  // no buffer, no path
+      {0, 0, nullptr, 0, nullptr, 0, 0},                          // a null element
+  };
+  standin_set_post_body(second, 2, 1);
+  view.Post(L"http://velmora.invalid/second", "x");
+  ASSERT_TRUE(view.WaitIdle());
+
+  EXPECT_EQ(record->count, 2);
+  EXPECT_EQ(record->dirty, 1);
+  const struct {
+    int size, type;
+    int64_t start, length;
+  } expected[] = {{32, wkeHttBodyElementTypeFile, 0, -1}, {0, 0, 0, 0}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    HostPostElement* e = ElementOf(record, i);
+    EXPECT_EQ(e->size, expected[i].size);
+    EXPECT_EQ(e->type, expected[i].type);
+    EXPECT_EQ(e->data->size, 0);
+    EXPECT_EQ(e->data->data, 0) << "a pointer into the first job's memory";
+    EXPECT_EQ(e->data->length, 0);
+    EXPECT_STREQ(e->filePath ? e->filePath : "", "");
+    EXPECT_EQ(e->fileStart, expected[i].start);
+    EXPECT_EQ(e->fileLength, expected[i].length);
+  }
+}
+
 // Host structures of the URL-request callbacks, answered from the commands.
 struct ResponseSeen {
   int status = 0;
@@ -182,6 +236,7 @@ TEST_F(WebsiteCommands, UrlRequestAndItsResponse) {
 
 TEST_F(WebsiteCommands, StringHandlesHoldWhatTheCommandsSet) {
   wkeString s = engine::wkeCreateStringW(L"", 0);
+  standin_clear_log();
   Command(kSetString, {Handle(s), Text("中a")});
   EXPECT_EQ(ResultText(Command(kGetString, {Handle(s)})), "中a");
   EXPECT_EQ(ResultBytes(Command(kGetStringW, {Handle(s)})), (Bytes{0x2D, 0x4E, 0x61, 0, 0, 0}));
@@ -198,6 +253,12 @@ TEST_F(WebsiteCommands, StringHandlesHoldWhatTheCommandsSet) {
   Command(kSetStringW, {Handle(s), ByteSetArg(nullptr)});
   EXPECT_EQ(ResultText(Command(kGetString, {Handle(s)})), "");
   engine::wkeDeleteString(s);
+  // The length counts the units before the first zero unit, no terminator.
+  EXPECT_EQ(standin_log(), std::string(u8"wkeSetStringW(中a, 2)\n") +
+                               "wkeSetStringW(ab, 2)\n"
+                               "wkeSetStringW(x, 1)\n"
+                               "wkeSetStringW(, 0)\n"
+                               "wkeSetStringW(, 0)\n");
 
   // A handle the engine does not know has no string.
   EXPECT_EQ(ResultText(Command(kGetString, {Int(0)})), "");
@@ -234,36 +295,47 @@ TEST_F(WebsiteCommands, ProxyReachesTheEngineForTheWholeProcess) {
   EXPECT_STREQ(proxy.password, "");
 }
 
-// Whether `needle` lies anywhere in the process heap, in used or freed blocks.
-bool InProcessHeap(const char* needle) {
-  size_t length = std::strlen(needle);
-  HANDLE heap = GetProcessHeap();
-  HeapLock(heap);
-  PROCESS_HEAP_ENTRY entry = {};
-  bool found = false;
-  while (!found && HeapWalk(heap, &entry)) {
-    if ((entry.wFlags & (PROCESS_HEAP_REGION | PROCESS_HEAP_UNCOMMITTED_RANGE)) != 0) continue;
-    if (entry.lpData == nullptr || entry.cbData < length) continue;
-    auto data = static_cast<const char*>(entry.lpData);
-    found = std::search(data, data + entry.cbData, needle, needle + length) != data + entry.cbData;
+TEST_F(WebsiteCommands, AProxyThatDoesNotFitIsRefused) {
+  Command(kSetProxy, {Int(WKE_PROXY_HTTP), Text("before.example"), Short(80), Omitted(), Omitted()});
+  const std::string long100(100, 'x'), long50(50, 'x');
+  const struct {
+    const char* field;
+    const char *host, *user, *password;
+  } refused[] = {
+      {"host", long100.c_str(), "", ""},
+      {"user", "h", long50.c_str(), ""},
+      {"password", "h", "", long50.c_str()},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.field);
+    standin_clear_log();
+    Command(kSetProxy, {Int(WKE_PROXY_HTTP), Text(c.host), Short(80), Text(c.user), Text(c.password)});
+    EXPECT_THAT(standin_log(), Not(HasSubstr("wkeSetProxy"))) << "no engine call";
+    wkeProxy proxy = {};
+    ASSERT_EQ(standin_global_proxy(&proxy), 1);
+    EXPECT_STREQ(proxy.hostname, "before.example");
   }
-  HeapUnlock(heap);
-  return found;
 }
 
 TEST_F(WebsiteCommands, ProxyPasswordLeavesNoCopyInTheHeap) {
-  // Long enough that the part past a freed block's list links stays searchable.
-  char password[] = "pw-0123456789-abcdefghijklmnopqrstuvwxyz-0123456789";
-  const char* tail = password + 24;
-  Command(kSetProxy, {Int(WKE_PROXY_HTTP), Text("h"), Short(80), Text("u"), Text(password)});
-  char needle[sizeof password];
-  std::strcpy(needle, tail);
-  SecureZeroMemory(password, sizeof password);
-  EXPECT_FALSE(InProcessHeap(needle));
-  wkeProxy proxy = {};
-  ASSERT_EQ(standin_global_proxy(&proxy), 1);
-  EXPECT_EQ(std::string(proxy.password).size(), 49u) << "cut to 49 bytes";
-  SecureZeroMemory(&proxy, sizeof proxy);
+  // Long enough that the part past a freed block's list links stays searchable;
+  // one fits its field, the other is refused.
+  for (size_t length : {45u, 51u}) {
+    SCOPED_TRACE(length);
+    Command(kSetProxy, {Int(WKE_PROXY_NONE), Text(nullptr), Short(0), Omitted(), Omitted()});
+    char password[52] = "pw-0123456789-abcdefghijklmnopqrstuvwxyz-0123456789";
+    password[length] = '\0';
+    char needle[sizeof password];
+    std::strcpy(needle, password + 24);
+    Command(kSetProxy, {Int(WKE_PROXY_HTTP), Text("h"), Short(80), Text("u"), Text(password)});
+    SecureZeroMemory(password, sizeof password);
+    EXPECT_FALSE(HeapHolds(needle, std::strlen(needle), HeapBlocks::kInUseOrFree));
+    wkeProxy proxy = {};
+    standin_global_proxy(&proxy);
+    EXPECT_EQ(std::strlen(proxy.password), length < 50 ? length : 0u);
+    SecureZeroMemory(&proxy, sizeof proxy);
+    SecureZeroMemory(needle, sizeof needle);
+  }
 }
 
 }  // namespace

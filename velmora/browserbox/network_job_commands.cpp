@@ -104,6 +104,8 @@ void SetUrl(const CommandArgs& in, CommandResult&) {
 
 void SetData(const CommandArgs& in, CommandResult&) {
   OwnedBytes data = in.Bytes(2);
+  // The engine copies the bytes before it returns, so the copy can go with the
+  // command.
   engine::wkeNetSetData(JobArg(in), ByteSetData(data.get()), ByteSetLength(data.get()));
 }
 
