@@ -43,6 +43,8 @@ struct LimitCase {
   bool fits;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
 class ProxyLimits : public testing::TestWithParam<LimitCase> {};
 
 std::string Repeat(const std::string& piece, int times) {
