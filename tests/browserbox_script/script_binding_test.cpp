@@ -105,7 +105,7 @@ TEST_F(ScriptBinding, NamesReachTheEngineAsUtf8) {
   Command(kBindSetter, {Text("ascii"), Subroutine(nullptr)});
   std::string log = standin_log();
   EXPECT_THAT(log, HasSubstr(u8"wkeJsBindFunction(中文名, 2)"));
-  EXPECT_THAT(log, HasSubstr("wkeJsBindGetter()")) << "an empty name is an empty string, not null";
+  EXPECT_THAT(log, HasSubstr("wkeJsBindGetter()")) << "an empty name is an empty string (a null one fails the test)";
   EXPECT_THAT(log, HasSubstr("wkeJsBindSetter(ascii)"));
 }
 
