@@ -34,6 +34,18 @@ constexpr ShareRow kShareModes[] = {
     {4, 0},
 };
 
+// A create-always open truncates even the file it has just made, and on this platform's file system
+// a file truncated to nothing has all its data written out to disk when it is closed (the guard for
+// files rewritten in place). A missing file is therefore made with CREATE_NEW; an existing one is
+// still emptied.
+HANDLE OpenFile(const std::string& path, DWORD access, DWORD share, DWORD creation, DWORD flags) {
+  if (creation == CREATE_ALWAYS) {
+    HANDLE made = CreateFileA(path.c_str(), access, share, nullptr, CREATE_NEW, flags, nullptr);
+    if (made != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return made;
+  }
+  return CreateFileA(path.c_str(), access, share, nullptr, creation, flags, nullptr);
+}
+
 // Operations change the record where it lives, while they hold its slot's lock: a nested operation on
 // the same handle (the size change inside a write) then leaves no stale copy that would unmap or close
 // a view or mapping a second time.
@@ -70,8 +82,7 @@ uint32_t MappedFileModule::Open(const std::string& path, int accessMode, int sha
     if (row.mode == shareMode) share = &row;
   if (!access || !share) return 0;
   if (!(flags & kRandomAccessFlag)) flags |= kSequentialScanFlag;
-  HANDLE handle = CreateFileA(path.c_str(), access->desiredAccess, share->share, nullptr, access->creation,
-                              flags, nullptr);
+  HANDLE handle = OpenFile(path, access->desiredAccess, share->share, access->creation, flags);
   if (handle == INVALID_HANDLE_VALUE) return 0;
   auto* record = static_cast<MappedFile*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(MappedFile)));
   uint32_t registered = 0;
