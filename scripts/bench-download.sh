@@ -48,8 +48,8 @@ settle() {  # source file
 }
 
 # One run of one tool on the named source; appends its line to the results.
-run_tool() {  # tool, source name, size
-  local tool=$1 name=$2 size=$3 url="http://127.0.0.1:$TEST_HTTP_PORT/$2" line t0 t1
+run_tool() {  # tool, source name, size, round
+  local tool=$1 name=$2 size=$3 round=$4 url="http://127.0.0.1:$TEST_HTTP_PORT/$2" line t0 t1
   settle "$TEST_WWW_DIR/$name"
   case $tool in
     engine)
@@ -68,7 +68,7 @@ run_tool() {  # tool, source name, size
     curl_file) line="curl_file seconds=$(curl -s -o "$out/curl.bin" -w '%{time_total}' "$url")" ;;
     curl_null) line="curl_null seconds=$(curl -s -o /dev/null -w '%{time_total}' "$url")" ;;
   esac
-  echo "size=$size $line" | tee -a "$results"
+  echo "round=$round size=$size $line" | tee -a "$results"
 }
 
 tools=(engine object_memory object_file winhttp aria2c curl_file curl_null)
@@ -76,13 +76,13 @@ echo "load before: $(uptime)"
 make_source bench-512m.bin 512
 for ((round = 0; round < rounds; round++)); do
   for ((i = 0; i < ${#tools[@]}; i++)); do
-    run_tool "${tools[(i + round) % ${#tools[@]}]}" bench-512m.bin $((512 * 1048576))
+    run_tool "${tools[(i + round) % ${#tools[@]}]}" bench-512m.bin $((512 * 1048576)) "$round"
   done
 done
 rm -f "$TEST_WWW_DIR/bench-512m.bin"
 make_source bench-64m.bin 64
 for ((round = 0; round < 3; round++)); do
-  run_tool engine bench-64m.bin $((64 * 1048576))
+  run_tool engine bench-64m.bin $((64 * 1048576)) "$round"
 done
 echo "load after: $(uptime)"
 
@@ -115,9 +115,16 @@ for phase in ["probe", "download", "assembly", "idle", "merge"]:
 v = values("engine", "worker_progress_seconds")
 calls = values("engine", "worker_progress_calls")
 print("  progress on workers: %.3f thread-s median (max %.3f) in %d calls" % (statistics.median(v), max(v), statistics.median(calls)))
-print("engine / object_memory %.2f   engine / aria2c %.2f   object_memory / winhttp %.2f"
-      % (medians["engine"] / medians["object_memory"], medians["engine"] / medians["aria2c"],
-         medians["object_memory"] / medians["winhttp"]))
+def per_round(a, b):  # the ratio a / b within each round: both ran under the same load
+    big = [r for r in runs if int(r["size"]) == 512 * 1048576]
+    seconds = {(r["tool"], r["round"]): float(r["seconds"]) for r in big}
+    return sorted(seconds[(a, n)] / seconds[(b, n)] for (t, n) in seconds if t == a and (b, n) in seconds)
+for a, b in [("engine", "object_memory"), ("engine", "aria2c"), ("object_memory", "winhttp")]:
+    r = per_round(a, b)
+    print("%s / %s: %.2f of the medians; per round median %.2f, min %.2f, max %.2f"
+          % (a, b, medians[a] / medians[b], statistics.median(r), r[0], r[-1]))
+merge = sorted(float(r["merge"]) / float(r["seconds"]) for r in runs if r["tool"] == "engine" and int(r["size"]) == 512 * 1048576)
+print("merge / engine per run: median %.1f%%, min %.1f%%, max %.1f%%" % (100 * statistics.median(merge), 100 * merge[0], 100 * merge[-1]))
 for size in (512, 64):
     p = values("engine", "peak_private_mib", size * 1048576)
     w = values("engine", "peak_ws_mib", size * 1048576)
