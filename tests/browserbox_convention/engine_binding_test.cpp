@@ -9,6 +9,7 @@
 #include "browserbox/engine_imports.h"
 #include "browserbox/memory.h"
 #include "frame/engine_seam.h"
+#include "frame/library_startup.h"
 #include "support/child_process.h"
 
 namespace {
@@ -98,6 +99,12 @@ TEST(BindingChild, DISABLED_FloatingArguments) {
   EXPECT_EQ(FloatThroughParameter(in.Float(2)), signallingFloat);
 }
 
+// A host that loaded the library and never made a box releases its data.
+TEST(BindingChild, DISABLED_ReleaseWithoutEngine) {
+  EXPECT_EQ(velmora_ProcessNotifyLib(6, 0, 0), 0);
+  EXPECT_FALSE(NodeLoaded());
+}
+
 TEST(BindingChild, DISABLED_HeapExhausted) {
   AllocZeroed(0x7FFFFFF0u);
   FAIL() << "an exhausted heap must end the process";
@@ -152,16 +159,25 @@ INSTANTIATE_TEST_SUITE_P(
                     FatalCase{"NoExecutableMemory", Folder::kWithoutEngine, "error", "内存不足"}),
     [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.scenario); });
 
-class BindingRun : public testing::TestWithParam<const char*> {};
+struct RunCase {
+  const char* scenario;
+  Folder folder;
+};
+
+class BindingRun : public testing::TestWithParam<RunCase> {};
 
 TEST_P(BindingRun, PassesWithoutBoxes) {
-  test_support::ChildResult outcome = RunScenario(GetParam(), Folder::kWithFakeEngine);
+  test_support::ChildResult outcome = RunScenario(GetParam().scenario, GetParam().folder);
   ASSERT_TRUE(outcome.started);
   ASSERT_FALSE(outcome.timedOut);
   EXPECT_EQ(outcome.exitCode, 0u) << "the scenario's own checks failed";
   EXPECT_TRUE(outcome.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Binding, BindingRun, testing::Values("LoadedByBinding", "AlreadyLoaded", "WindowsEntries",
-                                                                "FloatingArguments"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Binding, BindingRun,
+                         testing::Values(RunCase{"LoadedByBinding", Folder::kWithFakeEngine},
+                                         RunCase{"AlreadyLoaded", Folder::kWithFakeEngine},
+                                         RunCase{"WindowsEntries", Folder::kWithFakeEngine},
+                                         RunCase{"FloatingArguments", Folder::kWithFakeEngine},
+                                         RunCase{"ReleaseWithoutEngine", Folder::kWithoutEngine}),
+                         [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.scenario); });

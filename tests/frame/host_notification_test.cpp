@@ -1,6 +1,7 @@
 // The host-to-library codes, answered in this process by the library's own objects.
 #include <gtest/gtest.h>
 
+#include "frame/engine_seam.h"
 #include "frame/library_builder.h"
 #include "frame/library_startup.h"
 #include "frame/tab_key_hook.h"
@@ -50,6 +51,15 @@ TEST_F(HostNotificationTest, SecondHandOverReplacesTheHostButNotTheModuleHandle)
   EXPECT_EQ(host_runtime::ReceivedCodes().size(), 1u);
 }
 
+TEST_F(HostNotificationTest, HandOverOfNullStoresTheNull) {
+  HandleHostNotification(1, reinterpret_cast<int32_t>(&OtherHost), 0);
+  EXPECT_EQ(HandleHostNotification(1, 0, 0), 0);
+  EXPECT_EQ(TheLibraryBuilder().HostNotifyFunction(), nullptr);
+  g_otherHostCalls = 0;
+  EXPECT_EQ(TheLibraryBuilder().GetHostLink().NotifyHost(2030, 0, 0), 0);
+  EXPECT_EQ(g_otherHostCalls, 0);
+}
+
 TEST_F(HostNotificationTest, HandOverKeepsAModuleHandleSetBefore) {
   const HMODULE library = reinterpret_cast<HMODULE>(0x10000000);
   TheLibraryBuilder().ModuleHandle(library);
@@ -76,6 +86,7 @@ TEST_F(HostNotificationTest, ReleaseFinalizesTheEngineAndUnhooksOnlyWhenInitiali
   const auto finalizeCount =
       reinterpret_cast<Count>(reinterpret_cast<void*>(GetProcAddress(module, "fakeEngine_FinalizeCount")));
 
+  EngineIsInitialized();  // the library has used the engine
   const ReleaseCase cases[] = {{0, false}, {0xABCD0100u, false}, {1, true}, {0xABCD0001u, true}};
   for (const ReleaseCase& c : cases) {
     HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, PassOn, nullptr, GetCurrentThreadId());

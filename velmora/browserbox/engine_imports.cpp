@@ -1,6 +1,7 @@
 #include "browserbox/engine_imports.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "browserbox/library_exit.h"
 
@@ -31,6 +32,9 @@ constexpr ImportName kImports[kSlotCount] = {
 
 // Bound addresses, empty until the entry's first call.
 void* g_cells[kSlotCount];
+
+// Set by the first engine function bound; cleared when the cells are.
+bool g_engineBound;
 
 // Modules the binding loaded itself, in load order.
 constexpr int kLoadedModuleLimit = 100;
@@ -67,10 +71,13 @@ void* BoundAddress(Slot slot) {
   FARPROC address = GetProcAddress(module, ExportName(name.function));
   if (address == nullptr) FailBinding("无法定位DLL文件:\"%s\"当中的\"%s\"函数.", name.module, name.function);
   g_cells[slot] = reinterpret_cast<void*>(address);
+  if (std::strcmp(name.module, ENGINE_MODULE_NAME) == 0) g_engineBound = true;
   return g_cells[slot];
 }
 
 }  // namespace engine
+
+bool EngineModuleBound() { return engine::g_engineBound; }
 
 void ReleaseLoadedModules() {
   using namespace engine;
@@ -78,6 +85,7 @@ void ReleaseLoadedModules() {
   // Cells may point into what was just released: a later call binds afresh.
   if (g_loadedCount != 0) {
     for (void*& cell : g_cells) cell = nullptr;
+    g_engineBound = false;
   }
   g_loadedCount = 0;
 }

@@ -117,6 +117,10 @@ inline LRESULT SendMessageA2(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace engine
 
+// Whether an engine function has been bound since the last release: false while
+// the library has not touched the engine module.
+bool EngineModuleBound();
+
 // Releases, in the order they were loaded, the modules the binding itself loaded
 // (not those already in the process). Runs at unload and before the process ends
 // on a binding failure; a second call releases nothing.

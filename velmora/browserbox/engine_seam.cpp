@@ -3,6 +3,8 @@
 
 #include "browserbox/engine_imports.h"
 
+bool EngineInUse() { return EngineModuleBound(); }
+
 bool EngineIsInitialized() { return engine::wkeIsInitialize(); }
 
 void FinalizeEngine() { engine::wkeFinalize(); }

@@ -32,8 +32,8 @@ int32_t EventRecord::HandlerResult() const {
   return result ? *result : 0;
 }
 
-NotifyFunction HostLink::HostFunction(NotifyFunction function) {
-  if (function) hostFunction_ = function;
+NotifyFunction HostLink::HostFunction(std::optional<NotifyFunction> function) {
+  if (function) hostFunction_ = *function;
   return hostFunction_;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 #include "frame/host_layouts.h"
 
@@ -49,8 +50,8 @@ struct EventRecord {
 
 class HostLink {
  public:
-  // Sets the host function when one is given; returns the one held.
-  NotifyFunction HostFunction(NotifyFunction function = nullptr);
+  // Sets the host function when one is given, null included; returns the one held.
+  NotifyFunction HostFunction(std::optional<NotifyFunction> function = std::nullopt);
   // The host's answer; 0 without any call when there is no host function.
   int32_t NotifyHost(int32_t code, int32_t p1, int32_t p2) const;
 

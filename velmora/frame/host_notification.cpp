@@ -61,8 +61,10 @@ extern "C" int32_t __stdcall velmora_ProcessNotifyLib(int32_t code, int32_t p1, 
   return answer;
 }
 
+// A library that never used the engine has nothing to finalise, and asking would
+// load node.dll, whose absence ends the process.
 void FreeLibraryData() {
-  if (!EngineIsInitialized()) return;
+  if (!EngineInUse() || !EngineIsInitialized()) return;
   FinalizeEngine();
   RemoveTabKeyHook();
 }

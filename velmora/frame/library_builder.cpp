@@ -238,10 +238,10 @@ const char* LibraryBuilder::GetNotifyFunctionName() {
   return notifyFunctionName_.get();
 }
 
-NotifyFunction LibraryBuilder::HostNotifyFunction(NotifyFunction function) {
+NotifyFunction LibraryBuilder::HostNotifyFunction(std::optional<NotifyFunction> function) {
   if (function) {
-    hostFunction_ = function;
-    hostLink_.HostFunction(function);
+    hostFunction_ = *function;
+    hostLink_.HostFunction(*function);
   }
   return hostFunction_;
 }

@@ -88,8 +88,9 @@ class LibraryBuilder {
   // The stored name, or short name + "_ProcessNotifyLib" when none is stored;
   // its address is fixed at the first call (the answer to host code 15).
   const char* GetNotifyFunctionName();
-  // Also hands the function to the HostLink member.
-  NotifyFunction HostNotifyFunction(NotifyFunction function = nullptr);
+  // Sets the host function when one is given, null included, and hands it to the
+  // HostLink member.
+  NotifyFunction HostNotifyFunction(std::optional<NotifyFunction> function = std::nullopt);
   int32_t NamingMode(std::optional<int32_t> mode = std::nullopt);
   HMODULE ModuleHandle(HMODULE module = nullptr);
   // A fresh copy of the HostLink member, for one job.

@@ -27,7 +27,7 @@ extern "C" int32_t __stdcall velmora_ProcessNotifyLib(int32_t code, int32_t p1, 
 int32_t HandleHostNotification(int32_t code, int32_t p1, int32_t p2);
 
 // Host code 6: finalises the engine and removes the Tab-key hook when the
-// engine was initialised.
+// library has used the engine and it was initialised.
 void FreeLibraryData();
 
 // The directory of the host program, without a trailing "\".
