@@ -92,12 +92,11 @@ ArgumentValue Subroutine(const void* address) { return PointerValue(address); }
 ArgumentValue UserData(uint32_t value) { return IntValue(static_cast<int32_t>(value)); }
 
 void* Forwarder(const Box& box, const char* key) { return wkeGetUserKeyValue(box.view(), key); }
-// A forwarder is an allocation of its own; once released, its pages are free or
-// already part of some later allocation.
+// A released forwarder's bytes are int3 until its slot is used again.
 bool Released(void* forwarder) {
   MEMORY_BASIC_INFORMATION info = {};
   VirtualQuery(forwarder, &info, sizeof info);
-  return info.State == MEM_FREE || info.AllocationBase != forwarder;
+  return info.State == MEM_FREE || *static_cast<uint8_t*>(forwarder) == 0xCC;
 }
 
 // Destroys the box and expects every one of `forwarders` (each kept by it) released.
@@ -221,8 +220,10 @@ TEST_F(CallbackCommandTest, LoadAndDownloadSubroutinesAreRegistered) {
 
 TEST_F(CallbackCommandTest, FaviconAndUrlRequestGiveTheEnginesAnswer) {
   Box box = CreateBox();
-  // Without a site there is nothing to fetch: the engine answers 0.
+  // Without a site there is nothing to fetch: the engine answers 0, and the
+  // forwarder it was offered is not kept.
   EXPECT_EQ(Value32(CallMember(box, 161, {Subroutine(reinterpret_cast<void*>(FaviconFetched)), UserData(0)})), 0u);
+  EXPECT_EQ(Forwarder(box, "kvOnNetGetFavicon"), nullptr);
 
   std::string url = ServeMemberPage("icon.html", "<html></html>");
   if (url.empty()) GTEST_SKIP() << "the loopback web server is not running";
@@ -292,7 +293,7 @@ TEST_F(CallbackCommandTest, DestroyingTheBoxReleasesEveryKeptForwarder) {
   } setters[] = {
       {224, "kvOnAlertBox"},   {225, "kvOnConfirmBox"},  {226, "kvOnPromptBox"},
       {227, "kvOnLoadUrlBegin"}, {228, "kvOnLoadUrlEnd"}, {229, "kvOnDownload"},
-      {126, "kvCookieVisitorCallback"}, {161, "kvOnNetGetFavicon"},
+      {126, "kvCookieVisitorCallback"},
   };
   std::vector<void*> forwarders;
   for (const auto& s : setters) {

@@ -2,6 +2,9 @@
 // arguments, reach a subroutine that removes its own (the library's bridges and
 // the programs' subroutines). A forwarder re-pushes the caller's N 32-bit
 // arguments, calls the target and returns its 32- or 64-bit result unchanged.
+//
+// Forwarders share executable blocks, many to a block. A released forwarder's
+// bytes become int3 (0xCC), so a late call through it traps at once.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,10 @@ struct CallbackThunk;  // executable code, 12 + 6 x N bytes
 // A new forwarder to `target` taking `argumentCount` 32-bit arguments. Never
 // null: when no executable memory can be had, the process ends as on an exhausted heap.
 CallbackThunk* MakeCallbackThunk(const void* target, int argumentCount);
+// Releases a forwarder that the engine can no longer call. While a call through
+// it is still running on this thread (a subroutine that destroys its own box or
+// unregisters itself, or pumps messages meanwhile), it is kept and released by a
+// later make or release once that call has returned.
 void FreeThunk(CallbackThunk* thunk);
 
 // The forwarder seen as the engine's callback type.

@@ -201,12 +201,17 @@ class EngineView {
  private:
   void* KeyValue(const char* key) const;
   void SetKeyValue(const char* key, const void* value);
-  // Releases the forwarder under `key` and keeps a new one to `subroutine` there
-  // (none for address 0); returns the new one.
-  struct CallbackThunk* ReplaceForwarder(const char* key, const void* subroutine, int argumentCount);
-  // As ReplaceForwarder, but the old forwarder is kept until the view goes: the
-  // engine may still call it for the request it was given with.
-  struct CallbackThunk* ReplaceForwarderKeepingOld(const char* key, const void* subroutine, int argumentCount);
+  // The forwarder now kept under a key, and the one it took the place of.
+  struct ForwarderChange {
+    struct CallbackThunk* current;
+    struct CallbackThunk* replaced;
+  };
+  // Keeps a new forwarder to `subroutine` under `key` (none for address 0). The
+  // caller tells the engine of the new one first, then releases the replaced one.
+  ForwarderChange ChangeForwarder(const char* key, const void* subroutine, int argumentCount);
+  // As ChangeForwarder, but the replaced forwarder is kept until the view goes:
+  // the engine may still call it for the request it was given with.
+  struct CallbackThunk* ChangeForwarderKeepingOld(const char* key, const void* subroutine, int argumentCount);
   void ReleaseRetiredForwarders();
   void SetRegisteredCallback(int slot, const void* subroutine, void* userData);
   void SubclassHostWindow(HWND window);

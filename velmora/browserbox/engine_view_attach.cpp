@@ -47,9 +47,10 @@ bool EngineView::AttachView(HWND window, bool transparent) {
 
   // The engine hands the window back to the paint callback as its user value.
   const ViewCallbackSlot& paint = kViewCallbacks[kPaintUpdated];
-  CallbackThunk* forwarder =
-      ReplaceForwarder(paint.key, reinterpret_cast<const void*>(&OnPaintUpdated), paint.argumentCount);
-  paint.registration(view_, forwarder, window);
+  ForwarderChange change =
+      ChangeForwarder(paint.key, reinterpret_cast<const void*>(&OnPaintUpdated), paint.argumentCount);
+  paint.registration(view_, change.current, window);
+  FreeThunk(change.replaced);
 
   engine::wkeSetTransparent(view_, transparent);
   if (transparent) {
@@ -112,23 +113,23 @@ void EngineView::ReleaseRetiredForwarders() {
   SetKeyValue(view_key::kRetiredForwarders, nullptr);
 }
 
-CallbackThunk* EngineView::ReplaceForwarder(const char* key, const void* subroutine, int argumentCount) {
-  if (auto* old = static_cast<CallbackThunk*>(KeyValue(key))) FreeThunk(old);
+EngineView::ForwarderChange EngineView::ChangeForwarder(const char* key, const void* subroutine,
+                                                        int argumentCount) {
+  auto* replaced = static_cast<CallbackThunk*>(KeyValue(key));
   CallbackThunk* forwarder = subroutine ? MakeCallbackThunk(subroutine, argumentCount) : nullptr;
   SetKeyValue(key, forwarder);
-  return forwarder;
+  return {forwarder, replaced};
 }
 
-CallbackThunk* EngineView::ReplaceForwarderKeepingOld(const char* key, const void* subroutine, int argumentCount) {
-  if (auto* old = static_cast<CallbackThunk*>(KeyValue(key))) {
-    // Without room for the entry the old forwarder is never released, which is
-    // still safe.
-    if (auto* entry = static_cast<RetiredForwarder*>(HeapAllocZeroed(sizeof(RetiredForwarder)))) {
-      entry->next = static_cast<RetiredForwarder*>(KeyValue(view_key::kRetiredForwarders));
-      entry->forwarder = old;
-      SetKeyValue(view_key::kRetiredForwarders, entry);
-    }
-    SetKeyValue(key, nullptr);
+CallbackThunk* EngineView::ChangeForwarderKeepingOld(const char* key, const void* subroutine, int argumentCount) {
+  ForwarderChange change = ChangeForwarder(key, subroutine, argumentCount);
+  if (!change.replaced) return change.current;
+  // Without room for the entry the old forwarder is never released, which is
+  // still safe.
+  if (auto* entry = static_cast<RetiredForwarder*>(HeapAllocZeroed(sizeof(RetiredForwarder)))) {
+    entry->next = static_cast<RetiredForwarder*>(KeyValue(view_key::kRetiredForwarders));
+    entry->forwarder = change.replaced;
+    SetKeyValue(view_key::kRetiredForwarders, entry);
   }
-  return ReplaceForwarder(key, subroutine, argumentCount);
+  return change.current;
 }

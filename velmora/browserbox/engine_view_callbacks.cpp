@@ -4,12 +4,13 @@
 #include "browserbox/engine_view.h"
 #include "browserbox/view_callbacks.h"
 
-// The old forwarder goes before the engine learns of the new one; the engine calls
-// back only on this thread, so nothing can call the released one in between.
+// The engine learns of the new forwarder before the old one goes, so it never
+// holds a released one; a call still running through the old one keeps it alive.
 void EngineView::SetRegisteredCallback(int slot, const void* subroutine, void* userData) {
   const ViewCallbackSlot& callback = kViewCallbacks[slot];
-  CallbackThunk* forwarder = ReplaceForwarder(callback.key, subroutine, callback.argumentCount);
-  callback.registration(view_, forwarder, userData);
+  ForwarderChange change = ChangeForwarder(callback.key, subroutine, callback.argumentCount);
+  callback.registration(view_, change.current, userData);
+  FreeThunk(change.replaced);
 }
 
 void EngineView::OnTitleChanged(const void* s, void* u) { SetRegisteredCallback(kTitleChanged, s, u); }
@@ -39,9 +40,10 @@ void EngineView::OnWillMediaLoad(const void* s, void* u) { SetRegisteredCallback
 
 void EngineView::VisitAllCookie(const void* subroutine, void* userData) {
   const ViewCallbackSlot& slot = kViewCallbacks[kCookieVisitor];
-  CallbackThunk* forwarder = ReplaceForwarder(slot.key, subroutine, slot.argumentCount);
+  ForwarderChange change = ChangeForwarder(slot.key, subroutine, slot.argumentCount);
   // The engine would call a visitor for every cookie: without one there is nothing to ask.
-  if (forwarder) engine::wkeVisitAllCookie(view_, userData, ThunkAs<wkeCookieVisitor>(forwarder));
+  if (change.current) engine::wkeVisitAllCookie(view_, userData, ThunkAs<wkeCookieVisitor>(change.current));
+  FreeThunk(change.replaced);
 }
 
 // A developer-tools window and a favicon fetch outlive the call that started them
@@ -49,24 +51,30 @@ void EngineView::VisitAllCookie(const void* subroutine, void* userData) {
 // these stays until the view goes.
 void EngineView::ShowDevtoolsW(const void* subroutine, const ByteSet* path, void* userData) {
   const ViewCallbackSlot& slot = kViewCallbacks[kShowDevtools];
-  CallbackThunk* forwarder = ReplaceForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);
+  CallbackThunk* forwarder = ChangeForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);
   engine::wkeShowDevtools(view_, engine_text::WideArgument(path).get(),
                           ThunkAs<wkeOnShowDevtoolsCallback>(forwarder), userData);
 }
 
 void EngineView::ShowDevtools(const void* subroutine, const char* path, void* userData) {
   const ViewCallbackSlot& slot = kViewCallbacks[kShowDevtools];
-  CallbackThunk* forwarder = ReplaceForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);
+  CallbackThunk* forwarder = ChangeForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);
   engine::wkeShowDevtools(view_, engine_text::Utf16(path).get(), ThunkAs<wkeOnShowDevtoolsCallback>(forwarder),
                           userData);
 }
 
 int32_t EngineView::NetGetFavicon(const void* subroutine, void* userData) {
   const ViewCallbackSlot& slot = kViewCallbacks[kNetGetFavicon];
-  CallbackThunk* forwarder = ReplaceForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);
+  CallbackThunk* forwarder = ChangeForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);
   // Without a subroutine nobody would receive the icon: no fetch is started.
   if (!forwarder) return 0;
-  return engine::wkeNetGetFavicon(view_, ThunkAs<wkeOnNetGetFaviconCallback>(forwarder), userData);
+  int32_t started = engine::wkeNetGetFavicon(view_, ThunkAs<wkeOnNetGetFaviconCallback>(forwarder), userData);
+  // A fetch the engine refused never calls back.
+  if (!started) {
+    SetKeyValue(slot.key, nullptr);
+    FreeThunk(forwarder);
+  }
+  return started;
 }
 
 namespace {
@@ -78,21 +86,27 @@ CallbackThunk* ForwarderOrNone(const void* subroutine, int argumentCount) {
 }  // namespace
 
 // A request may call its forwarders until it ends, and nothing says when that is,
-// so they are kept for the life of the process.
+// so those of a started request are kept for the life of the process; those of a
+// request the engine refused are released.
 int32_t EngineView::NetStartUrlRequest(wkeWebUrlRequestPtr request, void* userData, const void* willRedirect,
                                        const void* didReceiveResponse, const void* didReceiveData,
                                        const void* didFail, const void* didFinishLoading) {
+  CallbackThunk* const forwarders[] = {
+      ForwarderOrNone(willRedirect, kCallbackWords<wkeOnUrlRequestWillRedirectCallback>),
+      ForwarderOrNone(didReceiveResponse, kCallbackWords<wkeOnUrlRequestDidReceiveResponseCallback>),
+      ForwarderOrNone(didReceiveData, kCallbackWords<wkeOnUrlRequestDidReceiveDataCallback>),
+      ForwarderOrNone(didFail, kCallbackWords<wkeOnUrlRequestDidFailCallback>),
+      ForwarderOrNone(didFinishLoading, kCallbackWords<wkeOnUrlRequestDidFinishLoadingCallback>)};
   auto* callbacks = static_cast<wkeUrlRequestCallbacks*>(AllocZeroed(sizeof(wkeUrlRequestCallbacks)));
-  callbacks->willRedirectCallback =
-      ThunkAs<wkeOnUrlRequestWillRedirectCallback>(ForwarderOrNone(willRedirect, kCallbackWords<wkeOnUrlRequestWillRedirectCallback>));
-  callbacks->didReceiveResponseCallback =
-      ThunkAs<wkeOnUrlRequestDidReceiveResponseCallback>(ForwarderOrNone(didReceiveResponse, kCallbackWords<wkeOnUrlRequestDidReceiveResponseCallback>));
-  callbacks->didReceiveDataCallback =
-      ThunkAs<wkeOnUrlRequestDidReceiveDataCallback>(ForwarderOrNone(didReceiveData, kCallbackWords<wkeOnUrlRequestDidReceiveDataCallback>));
-  callbacks->didFailCallback = ThunkAs<wkeOnUrlRequestDidFailCallback>(ForwarderOrNone(didFail, kCallbackWords<wkeOnUrlRequestDidFailCallback>));
-  callbacks->didFinishLoadingCallback =
-      ThunkAs<wkeOnUrlRequestDidFinishLoadingCallback>(ForwarderOrNone(didFinishLoading, kCallbackWords<wkeOnUrlRequestDidFinishLoadingCallback>));
+  callbacks->willRedirectCallback = ThunkAs<wkeOnUrlRequestWillRedirectCallback>(forwarders[0]);
+  callbacks->didReceiveResponseCallback = ThunkAs<wkeOnUrlRequestDidReceiveResponseCallback>(forwarders[1]);
+  callbacks->didReceiveDataCallback = ThunkAs<wkeOnUrlRequestDidReceiveDataCallback>(forwarders[2]);
+  callbacks->didFailCallback = ThunkAs<wkeOnUrlRequestDidFailCallback>(forwarders[3]);
+  callbacks->didFinishLoadingCallback = ThunkAs<wkeOnUrlRequestDidFinishLoadingCallback>(forwarders[4]);
   int32_t result = engine::wkeNetStartUrlRequest(view_, request, userData, callbacks);
   FreeBlock(callbacks);
+  if (!result) {
+    for (CallbackThunk* forwarder : forwarders) FreeThunk(forwarder);
+  }
   return result;
 }
