@@ -48,6 +48,26 @@ TEST_F(BrowserBoxTest, SavedDataGivesTheUserAgent) {
   }
 }
 
+// A view the engine cannot make: no box, no windows left behind, nothing
+// registered or set on a view 0.
+TEST_F(BrowserBoxTest, BoxWhoseViewCannotBeMadeIsNotCreated) {
+  const int viewsBefore = standin_live_view_count();
+  standin_set_create_fails(1);
+  standin_clear_log();
+  Box box = CreateBox();
+  standin_set_create_fails(0);
+  EXPECT_EQ(box.object, nullptr);
+  EXPECT_EQ(GetWindow(window_, GW_CHILD), nullptr);
+  EXPECT_EQ(standin_live_view_count(), viewsBefore);
+  const std::string log = EngineLog();
+  EXPECT_EQ(log.find("wkeOn"), std::string::npos) << log;
+  EXPECT_EQ(log.find("wkeSetUserAgent"), std::string::npos) << log;
+
+  Box next = CreateBox();
+  ASSERT_NE(next.object, nullptr);
+  EXPECT_NE(next.view(), nullptr);
+}
+
 TEST_F(BrowserBoxTest, ChangedUserAgentIsAppliedReadBackAndSaved) {
   Box box = CreateBox();
   unit_host::ChangeTextProperty(unitInterface_, box.object, 0, "Agent/2.0 测试");

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "member_box.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -123,6 +124,28 @@ TEST_F(PageCommandTest, ScreenshotIsABmpFileOfTheContentSize) {
   EXPECT_EQ(fileSize, file.size());
   EXPECT_EQ(width, 64);
   EXPECT_EQ(height, -32);
+}
+
+// Watched from a child process: without the fix the library would end it.
+TEST_F(PageCommandTest, DISABLED_ScreenshotWithoutMemoryScenario) {
+  Box box = CreateBox(std::nullopt, 400, 300);
+  CallMember(box, 193, {TextValue("<html><body>a long page</body></html>")});
+  PumpUntilIdle();
+  standin_set_content_size(box.view(), 16384, 16384);  // two images of 1 GiB do not fit
+  EXPECT_EQ(TakeBytes(CallMember(box, 130)), "");
+  EXPECT_EQ(wkeGetWidth(box.view()), 400);
+  EXPECT_EQ(wkeGetHeight(box.view()), 300);
+  standin_set_content_size(box.view(), 8, 4);
+  EXPECT_EQ(TakeBytes(CallMember(box, 130)).size(), 54u + 8 * 4 * 4);
+}
+
+TEST(PageScreenshot, WhoseMemoryCannotBeHadIsEmptyAndTheProgramGoesOn) {
+  test_support::ChildResult outcome = test_support::RunChild(
+      test_support::ScenarioOfThisExecutable("PageCommandTest.DISABLED_ScreenshotWithoutMemoryScenario"));
+  ASSERT_TRUE(outcome.started);
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_TRUE(outcome.boxes.empty()) << outcome.boxes.front().text;
+  EXPECT_EQ(outcome.exitCode, 0u) << "the scenario's own checks failed";
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ using ViewStateCommandTest = MemberTest;
 
 uint32_t Bits(const void* handle) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)); }
 
+void __stdcall AlertIgnored(wkeWebView, void*, wkeString) {}
+void __stdcall ToolsIgnored(wkeWebView, void*) {}
+
 TEST_F(ViewStateCommandTest, GettersGiveTheEnginesAnswers) {
   Box box = CreateBox(std::nullopt, 400, 300);
   standin_set_content_size(box.view(), 123, 45);
@@ -79,6 +82,50 @@ TEST_F(ViewStateCommandTest, KeyValueStoreIsSharedWithTheLibrarysOwnKeys) {
   EXPECT_EQ(Value32(CallMember(box, 162, {TextValue("kvIsZoom")})), 0u);
 }
 
+MINMAXINFO AskSizeLimits(HWND window) {
+  MINMAXINFO info = {};
+  info.ptMaxPosition = {-1, -2};
+  info.ptMaxSize = {-3, -4};
+  info.ptMinTrackSize = {-5, -6};
+  info.ptMaxTrackSize = {-7, -8};
+  SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  return info;
+}
+
+// The library's own entries hold addresses it frees, calls and writes through; a
+// program may read them but its writes change nothing. A name that differs in
+// case is the program's own.
+TEST_F(ViewStateCommandTest, LibrarysOwnKeysCannotBeWrittenByThePrograms) {
+  Box box = CreateBox();
+  CallMember(box, 209, {IntValue(1), IntValue(2), IntValue(3), IntValue(4)});
+  CallMember(box, 224, {PointerValue(reinterpret_cast<void*>(&AlertIgnored)), IntValue(0)});
+  // Twice, so that one forwarder waits in the list of replaced ones.
+  CallMember(box, 182, {PointerValue(reinterpret_cast<void*>(&ToolsIgnored)), TextValue("tools"), IntValue(0)});
+  CallMember(box, 182, {PointerValue(reinterpret_cast<void*>(&ToolsIgnored)), TextValue("tools"), IntValue(0)});
+  const char* keys[] = {"kvhWnd", "kvOldPorc", "kvIsZoom", "kvMaxRect", "kvTrackMaxSize", "kvTrackMinSize",
+                        "kvOnAlertBox", "kvOnTitleChange", "kvOnPaintUpdate", "kvOnShowDevtools",
+                        "kvCookieVisitorCallback", "kvRetiredForwarders"};
+  for (const char* key : keys) {
+    SCOPED_TRACE(key);
+    uint32_t held = Value32(CallMember(box, 162, {TextValue(key)}));
+    CallMember(box, 221, {TextValue(key), IntValue(5)});
+    EXPECT_EQ(Value32(CallMember(box, 162, {TextValue(key)})), held);
+  }
+  CallMember(box, 221, {TextValue("kvmaxrect"), IntValue(5)});
+  EXPECT_EQ(Value32(CallMember(box, 162, {TextValue("kvmaxrect")})), 5u);
+
+  // What reads them: the window's messages, the setters and the teardown.
+  MINMAXINFO limits = AskSizeLimits(box.inner());
+  EXPECT_EQ(limits.ptMaxSize.x, 3);
+  SendMessageW(box.inner(), WM_NCHITTEST, 0, 0);
+  CallMember(box, 210, {IntValue(640), IntValue(480)});
+  CallMember(box, 211, {IntValue(20), IntValue(10)});
+  CallMember(box, 224, {PointerValue(nullptr), IntValue(0)});
+  HWND inner = box.inner();
+  DestroyWindow(box.outer());
+  EXPECT_FALSE(IsWindow(inner));
+}
+
 TEST_F(ViewStateCommandTest, ReplacedViewHandleIsWhatEveryCommandUses) {
   Box box = CreateBox();
   Box other = CreateBox();
@@ -92,16 +139,6 @@ TEST_F(ViewStateCommandTest, ReplacedViewHandleIsWhatEveryCommandUses) {
   EXPECT_EQ(Value32(CallMember(box, 153)), 0u);
   CallMember(box, 213, {IntValue(static_cast<int32_t>(Bits(own)))});
   EXPECT_EQ(Value32(CallMember(box, 153)), Bits(own));
-}
-
-MINMAXINFO AskSizeLimits(HWND window) {
-  MINMAXINFO info = {};
-  info.ptMaxPosition = {-1, -2};
-  info.ptMaxSize = {-3, -4};
-  info.ptMinTrackSize = {-5, -6};
-  info.ptMaxTrackSize = {-7, -8};
-  SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-  return info;
 }
 
 TEST_F(ViewStateCommandTest, MaximisedRectangleIsReportedAndTrackSizesLimitNothing) {

@@ -64,15 +64,14 @@ HostObject __stdcall CreateBrowserUnit(const void* savedData, uint32_t savedSize
     info->innerWindow = CreateWindowExA(0, "Static", "about:blank", kInnerWindowStyle, 0, 0, width, height,
                                         unit.outerWindow, menu, module, nullptr);
   }
-  // Without its windows there is no box to give the host.
-  if (!info->innerWindow) {
+  // Without its windows or its view there is no box to give the host.
+  EngineView& view = *info->view;
+  if (!info->innerWindow || !view.AttachView(info->innerWindow, false)) {
     if (unit.outerWindow) DestroyWindow(unit.outerWindow);
     FreeUnitInfo(info);
     return 0;
   }
 
-  EngineView& view = *info->view;
-  view.AttachView(info->innerWindow, false);
   bool design = InDesign(host);
   if (!design) RegisterEventBridges(view, unit.hostObject);
   view.SetUserAgent(info->userAgent);

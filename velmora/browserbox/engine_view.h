@@ -139,7 +139,8 @@ class EngineView {
   float GetZoomFactor();
   void SetEditable(bool editable);
   int32_t GetCursorInfoType();
-  // The per-view store, shared with the library's own "kv" keys.
+  // The per-view store, shared with the library's own "kv" keys: those read as
+  // the library holds them, and writing one changes nothing.
   void SetUserKeyValue(const char* key, int32_t value);
   int32_t GetUserKeyValue(const char* key);
   // `paths` is a host array of GBK texts.

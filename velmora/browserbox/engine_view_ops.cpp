@@ -7,6 +7,7 @@
 #include "browserbox/engine_texts.h"
 #include "browserbox/engine_view.h"
 #include "browserbox/proxy_record.h"
+#include "browserbox/view_keys.h"
 
 using engine_text::Copied;
 using engine_text::FromUtf16;
@@ -173,7 +174,10 @@ float EngineView::GetZoomFactor() { return engine::wkeGetZoomFactor(view_); }
 void EngineView::SetEditable(bool editable) { engine::wkeSetEditable(view_, editable); }
 int32_t EngineView::GetCursorInfoType() { return engine::wkeGetCursorInfoType(view_); }
 
+// The library's own entries hold addresses it frees, calls and writes through: a
+// program's value there would be taken for one of them.
 void EngineView::SetUserKeyValue(const char* key, int32_t value) {
+  if (view_key::IsLibraryKey(Unchanged(key))) return;
   engine::wkeSetUserKeyValue(view_, Unchanged(key), reinterpret_cast<void*>(value));
 }
 int32_t EngineView::GetUserKeyValue(const char* key) {

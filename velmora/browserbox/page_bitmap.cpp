@@ -59,22 +59,29 @@ OwnedBytes EngineView::CapturePageBitmap() {
   int32_t viewWidth = engine::wkeGetWidth(view_);
   int32_t viewHeight = engine::wkeGetHeight(view_);
   uint64_t pixelBytes = (w > 0 && h > 0) ? static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4 : 0;
-  // A page whose image cannot be one byte set gives no image: its size would
+  // A page whose image cannot be one byte set, or whose memory cannot be had,
+  // gives no image: the program goes on without it. Its size would otherwise
   // wrap, and the engine would draw past the buffer.
-  if (pixelBytes > kLargestImage) {
+  auto n = static_cast<uint32_t>(pixelBytes);
+  OwnedBytes file;
+  Owned<void> pixels;
+  if (pixelBytes <= kLargestImage) {
+    file.reset(static_cast<ByteSet*>(HeapAllocZeroed(sizeof(ByteSet) + sizeof(PageBitmapHeader) + n)));
+    if (n != 0 && file) pixels.reset(HeapAllocZeroed(n));
+  }
+  if (!file || (n != 0 && !pixels)) {
     engine::wkeRunJS(view_, "document.body.style.overflow='visible'");
     return NewByteSet(nullptr, 0);
   }
   engine::wkeResize(view_, w, h);
 
-  auto n = static_cast<uint32_t>(pixelBytes);
-  OwnedBytes file = NewByteSet(nullptr, n + sizeof(PageBitmapHeader));
+  file->dimensions = 1;
+  file->length = static_cast<int32_t>(n + sizeof(PageBitmapHeader));
   uint8_t* data = ByteSetData(file.get());
   PageBitmapHeader header = PageBitmapFile(w, h, n);
   std::memcpy(data, &header, sizeof header);
   // An empty page gives the header alone; the engine gets no buffer to draw into.
   if (n != 0) {
-    Owned<void> pixels(AllocZeroed(n));
     engine::wkePaint(view_, pixels.get(), 0);
     std::memcpy(data + sizeof header, pixels.get(), n);
   }

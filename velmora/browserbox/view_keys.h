@@ -41,4 +41,7 @@ constexpr const char kCookieVisitorCallback[] = "kvCookieVisitorCallback";
 // them (a favicon fetch still running, a developer-tools window still open).
 constexpr const char kRetiredForwarders[] = "kvRetiredForwarders";
 
+// Whether `key` is one of the names above, which programs may read but not write.
+bool IsLibraryKey(const char* key);
+
 }  // namespace view_key

@@ -1,0 +1,26 @@
+#include "browserbox/view_keys.h"
+
+#include <cstring>
+
+#include "browserbox/view_callbacks.h"
+
+namespace view_key {
+
+namespace {
+
+constexpr const char* kStateKeys[] = {kHostWindow, kPreviousProc,     kBorderlessResize, kMaxRect,
+                                      kTrackMaxSize, kTrackMinSize, kRetiredForwarders};
+
+}  // namespace
+
+bool IsLibraryKey(const char* key) {
+  for (const char* own : kStateKeys) {
+    if (std::strcmp(key, own) == 0) return true;
+  }
+  for (const ViewCallbackSlot& slot : kViewCallbacks) {
+    if (std::strcmp(key, slot.key) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace view_key
