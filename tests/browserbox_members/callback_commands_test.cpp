@@ -251,7 +251,8 @@ TEST_F(CallbackCommandTest, FaviconAndUrlRequestGiveTheEnginesAnswer) {
 }
 
 // The engine calls back for an open tools window or a running favicon fetch through
-// the forwarder it was given, even after the command was called again.
+// the forwarder it was given, even after the command was called again and after
+// the box is gone: those forwarders are never released.
 TEST_F(CallbackCommandTest, ReplacedToolsAndFaviconForwardersServeTheEarlierRequest) {
   Box box = CreateBox();
   std::string url = ServeMemberPage("icons.html", "<html></html>");
@@ -271,6 +272,7 @@ TEST_F(CallbackCommandTest, ReplacedToolsAndFaviconForwardersServeTheEarlierRequ
     CallMember(box, 161, {Subroutine(reinterpret_cast<void*>(OtherFaviconFetched)), UserData(0x82)});
     forwarders.push_back(Forwarder(box, "kvOnNetGetFavicon"));
   }
+  DestroyWindow(box.outer());
   PumpUntilIdle();
   EXPECT_EQ(g_seen.dataOf[6], 0x61u);
   EXPECT_EQ(g_seen.dataOf[12], 0x62u);
@@ -279,8 +281,7 @@ TEST_F(CallbackCommandTest, ReplacedToolsAndFaviconForwardersServeTheEarlierRequ
     EXPECT_EQ(g_seen.dataOf[13], 0x82u);
   }
   EXPECT_EQ(g_seen.calls, url.empty() ? 2 : 4) << EngineLog();
-
-  ExpectDestroyingReleases(box, forwarders);
+  for (void* forwarder : forwarders) EXPECT_FALSE(Released(forwarder));
   if (url.empty()) GTEST_SKIP() << "the loopback web server is not running: favicon fetches untested";
 }
 
@@ -300,10 +301,6 @@ TEST_F(CallbackCommandTest, DestroyingTheBoxReleasesEveryKeptForwarder) {
     CallMember(box, s.command, {Subroutine(any), UserData(0)});
     forwarders.push_back(Forwarder(box, s.key));
   }
-  CallMember(box, 182, {Subroutine(any), TextValue("tools"), UserData(0)});
-  PumpUntilIdle();
-  forwarders.push_back(Forwarder(box, "kvOnShowDevtools"));
-
   ExpectDestroyingReleases(box, forwarders);
 }
 

@@ -99,12 +99,10 @@ TEST_F(ViewStateCommandTest, LibrarysOwnKeysCannotBeWrittenByThePrograms) {
   Box box = CreateBox();
   CallMember(box, 209, {IntValue(1), IntValue(2), IntValue(3), IntValue(4)});
   CallMember(box, 224, {PointerValue(reinterpret_cast<void*>(&AlertIgnored)), IntValue(0)});
-  // Twice, so that one forwarder waits in the list of replaced ones.
-  CallMember(box, 182, {PointerValue(reinterpret_cast<void*>(&ToolsIgnored)), TextValue("tools"), IntValue(0)});
   CallMember(box, 182, {PointerValue(reinterpret_cast<void*>(&ToolsIgnored)), TextValue("tools"), IntValue(0)});
   const char* keys[] = {"kvhWnd", "kvOldPorc", "kvIsZoom", "kvMaxRect", "kvTrackMaxSize", "kvTrackMinSize",
                         "kvOnAlertBox", "kvOnTitleChange", "kvOnPaintUpdate", "kvOnShowDevtools",
-                        "kvCookieVisitorCallback", "kvRetiredForwarders"};
+                        "kvCookieVisitorCallback"};
   for (const char* key : keys) {
     SCOPED_TRACE(key);
     uint32_t held = Value32(CallMember(box, 162, {TextValue(key)}));

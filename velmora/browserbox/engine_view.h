@@ -210,10 +210,9 @@ class EngineView {
   // Keeps a new forwarder to `subroutine` under `key` (none for address 0). The
   // caller tells the engine of the new one first, then releases the replaced one.
   ForwarderChange ChangeForwarder(const char* key, const void* subroutine, int argumentCount);
-  // As ChangeForwarder, but the replaced forwarder is kept until the view goes:
-  // the engine may still call it for the request it was given with.
+  // As ChangeForwarder, but the replaced forwarder is never released: the engine
+  // may still call it for the request it was given with.
   struct CallbackThunk* ChangeForwarderKeepingOld(const char* key, const void* subroutine, int argumentCount);
-  void ReleaseRetiredForwarders();
   void SetRegisteredCallback(int slot, const void* subroutine, void* userData);
   void SubclassHostWindow(HWND window);
 

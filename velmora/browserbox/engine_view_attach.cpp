@@ -18,12 +18,6 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // Blocks the frame operations keep under these keys, released with the view.
 constexpr const char* kBlockKeys[] = {view_key::kMaxRect, view_key::kTrackMaxSize, view_key::kTrackMinSize};
 
-// One entry of the view's list of retired forwarders.
-struct RetiredForwarder {
-  RetiredForwarder* next;
-  CallbackThunk* forwarder;
-};
-
 }  // namespace
 
 void* EngineView::KeyValue(const char* key) const { return engine::wkeGetUserKeyValue(view_, key); }
@@ -96,21 +90,9 @@ void EngineView::ReleaseAllCallbacks() {
     auto* forwarder = static_cast<CallbackThunk*>(KeyValue(slot.key));
     if (!forwarder) continue;
     if (slot.registration) slot.registration(view_, nullptr, nullptr);
-    FreeThunk(forwarder);
+    if (!slot.outlivesView) FreeThunk(forwarder);
     SetKeyValue(slot.key, nullptr);
   }
-  ReleaseRetiredForwarders();
-}
-
-void EngineView::ReleaseRetiredForwarders() {
-  auto* entry = static_cast<RetiredForwarder*>(KeyValue(view_key::kRetiredForwarders));
-  while (entry) {
-    RetiredForwarder* next = entry->next;
-    FreeThunk(entry->forwarder);
-    HeapFreeBlock(entry);
-    entry = next;
-  }
-  SetKeyValue(view_key::kRetiredForwarders, nullptr);
 }
 
 EngineView::ForwarderChange EngineView::ChangeForwarder(const char* key, const void* subroutine,
@@ -121,15 +103,7 @@ EngineView::ForwarderChange EngineView::ChangeForwarder(const char* key, const v
   return {forwarder, replaced};
 }
 
+// The replaced forwarder stays alive: the engine may still call it.
 CallbackThunk* EngineView::ChangeForwarderKeepingOld(const char* key, const void* subroutine, int argumentCount) {
-  ForwarderChange change = ChangeForwarder(key, subroutine, argumentCount);
-  if (!change.replaced) return change.current;
-  // Without room for the entry the old forwarder is never released, which is
-  // still safe.
-  if (auto* entry = static_cast<RetiredForwarder*>(HeapAllocZeroed(sizeof(RetiredForwarder)))) {
-    entry->next = static_cast<RetiredForwarder*>(KeyValue(view_key::kRetiredForwarders));
-    entry->forwarder = change.replaced;
-    SetKeyValue(view_key::kRetiredForwarders, entry);
-  }
-  return change.current;
+  return ChangeForwarder(key, subroutine, argumentCount).current;
 }

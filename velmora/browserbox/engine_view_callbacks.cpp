@@ -46,9 +46,9 @@ void EngineView::VisitAllCookie(const void* subroutine, void* userData) {
   FreeThunk(change.replaced);
 }
 
-// A developer-tools window and a favicon fetch outlive the call that started them
-// and call back through the forwarder they were given, so a replaced forwarder of
-// these stays until the view goes.
+// A developer-tools window and a favicon fetch outlive the call that started them,
+// and even the view, and call back through the forwarder they were given: these
+// forwarders are kept for the life of the process.
 void EngineView::ShowDevtoolsW(const void* subroutine, const ByteSet* path, void* userData) {
   const ViewCallbackSlot& slot = kViewCallbacks[kShowDevtools];
   CallbackThunk* forwarder = ChangeForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);

@@ -27,13 +27,13 @@ void Register(wkeWebView view, CallbackThunk* forwarder, void* userData) {
 template <const auto& Registration>
 constexpr ViewCallbackSlot Registered(const char* key) {
   using Callback = typename RegisteredCallback<std::decay_t<decltype(Registration)>>::type;
-  return {key, kCallbackWords<Callback>, Register<Registration>};
+  return {key, kCallbackWords<Callback>, Register<Registration>, false};
 }
 
 // A slot registered through an operation of its own, not unregistered when the view goes.
 template <typename Callback>
-constexpr ViewCallbackSlot Unregistered(const char* key) {
-  return {key, kCallbackWords<Callback>, nullptr};
+constexpr ViewCallbackSlot Unregistered(const char* key, bool outlivesView) {
+  return {key, kCallbackWords<Callback>, nullptr, outlivesView};
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ const ViewCallbackSlot kViewCallbacks[kViewCallbackCount] = {
     Registered<engine::wkeNetOnResponse>(view_key::kOnResponse),
     Registered<engine::wkeOnMouseOverUrlChanged>(view_key::kOnMouseOverUrlChanged),
     Registered<engine::wkeOnWillMediaLoad>(view_key::kOnWillMediaLoad),
-    Unregistered<wkeOnShowDevtoolsCallback>(view_key::kOnShowDevtools),
-    Unregistered<wkeOnNetGetFaviconCallback>(view_key::kOnNetGetFavicon),
-    Unregistered<wkeCookieVisitor>(view_key::kCookieVisitorCallback),
+    Unregistered<wkeOnShowDevtoolsCallback>(view_key::kOnShowDevtools, true),
+    Unregistered<wkeOnNetGetFaviconCallback>(view_key::kOnNetGetFavicon, true),
+    Unregistered<wkeCookieVisitor>(view_key::kCookieVisitorCallback, false),
 };

@@ -40,6 +40,9 @@ struct ViewCallbackSlot {
   // three that register through an operation of their own and are not
   // unregistered when the view goes.
   void (*registration)(wkeWebView view, CallbackThunk* forwarder, void* userData);
+  // The engine may call it for work that outlives the view (a tools window, an
+  // icon fetch): it is never released.
+  bool outlivesView;
 };
 
 extern const ViewCallbackSlot kViewCallbacks[kViewCallbackCount];

@@ -8,8 +8,8 @@ namespace view_key {
 
 namespace {
 
-constexpr const char* kStateKeys[] = {kHostWindow, kPreviousProc,     kBorderlessResize, kMaxRect,
-                                      kTrackMaxSize, kTrackMinSize, kRetiredForwarders};
+constexpr const char* kStateKeys[] = {kHostWindow,  kPreviousProc, kBorderlessResize,
+                                      kMaxRect,     kTrackMaxSize, kTrackMinSize};
 
 }  // namespace
 

@@ -37,9 +37,6 @@ constexpr const char kOnWillMediaLoad[] = "kvOnWillMediaLoad";
 constexpr const char kOnShowDevtools[] = "kvOnShowDevtools";
 constexpr const char kOnNetGetFavicon[] = "kvOnNetGetFavicon";
 constexpr const char kCookieVisitorCallback[] = "kvCookieVisitorCallback";
-// Head of the list of forwarders that were replaced while the engine may still call
-// them (a favicon fetch still running, a developer-tools window still open).
-constexpr const char kRetiredForwarders[] = "kvRetiredForwarders";
 
 // Whether `key` is one of the names above, which programs may read but not write.
 bool IsLibraryKey(const char* key);
