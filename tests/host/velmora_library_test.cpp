@@ -156,13 +156,19 @@ TEST_F(VelmoraLibrary, FirstNotificationWithoutHostUsesUpTheGreeting) {
 }
 
 TEST_F(VelmoraLibrary, DetachReleasesTheEngineFileTheLibraryLoaded) {
-  // A real engine file this time, which the library loads when the host releases its data.
+  // A real engine file this time, which the library loads when a command first
+  // needs the engine; releasing the host's data before that loads nothing.
   const std::string engine = test_support::ThisExecutableDirectory() + "\\frame_fakes\\engine\\node.dll";
   ASSERT_TRUE(CopyFileA(engine.c_str(), EngineFile().c_str(), FALSE));
   ASSERT_EQ(GetModuleHandleA("node.dll"), nullptr);
   Load();
   EXPECT_EQ(host_runtime::NotifyLibrary(library_, 6), 0);
+  EXPECT_EQ(GetModuleHandleA("node.dll"), nullptr);
+  std::vector<ArgumentValue> none;
+  ArgumentValue version = {};
+  ASSERT_TRUE(host_runtime::CallCommand(library_, 80, none, version));  // the engine's version
   EXPECT_NE(GetModuleHandleA("node.dll"), nullptr);
+  EXPECT_EQ(host_runtime::NotifyLibrary(library_, 6), 0);
   host_runtime::UnloadSupportLibrary(library_);
   EXPECT_EQ(GetModuleHandleA("node.dll"), nullptr);
 }
