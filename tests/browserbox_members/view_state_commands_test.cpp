@@ -124,19 +124,39 @@ TEST_F(ViewStateCommandTest, LibrarysOwnKeysCannotBeWrittenByThePrograms) {
   EXPECT_FALSE(IsWindow(inner));
 }
 
-TEST_F(ViewStateCommandTest, ReplacedViewHandleIsWhatEveryCommandUses) {
+// A box owns the view it made: another box's view is refused, a handle of 0 leaves
+// its window served by its own view, and its teardown destroys its own view only.
+TEST_F(ViewStateCommandTest, ViewHandleOfAnotherBoxIsRefusedAndEachBoxDestroysItsOwnView) {
   Box box = CreateBox();
   Box other = CreateBox();
   wkeWebView own = box.view();
-  CallMember(box, 213, {IntValue(static_cast<int32_t>(Bits(other.view())))});
-  EXPECT_EQ(Value32(CallMember(box, 153)), Bits(other.view()));
+  wkeWebView others = other.view();
+  const int views = standin_live_view_count();
+  CallMember(box, 213, {IntValue(static_cast<int32_t>(Bits(others)))});
+  EXPECT_EQ(Value32(CallMember(box, 153)), Bits(own));
   CallMember(box, 215, {TextValue("renamed")});
-  EXPECT_EQ(Setting(other, "wkeSetName"), "renamed");
+  EXPECT_EQ(Setting(box, "wkeSetName"), "renamed");
+  EXPECT_EQ(Setting(other, "wkeSetName"), "<unset>");
 
   CallMember(box, 213, {IntValue(0)});
   EXPECT_EQ(Value32(CallMember(box, 153)), 0u);
+  // Its window is still served by its own view, and passes on to its own procedure.
+  SendMessageW(box.inner(), WM_SIZE, 0, MAKELPARAM(200, 100));
+  EXPECT_EQ(wkeGetWidth(own), 200);
+  EXPECT_EQ(SendMessageW(box.inner(), WM_NCHITTEST, 0, 0), HTCLIENT);
   CallMember(box, 213, {IntValue(static_cast<int32_t>(Bits(own)))});
   EXPECT_EQ(Value32(CallMember(box, 153)), Bits(own));
+  CallMember(box, 213, {IntValue(0)});
+
+  // Destroying the box with handle 0 destroys its own view, and only that one.
+  HWND otherInner = other.inner();
+  LONG_PTR otherProcedure = GetWindowLongPtrW(otherInner, GWLP_WNDPROC);
+  DestroyWindow(box.outer());
+  EXPECT_EQ(standin_live_view_count(), views - 1);
+  EXPECT_EQ(GetWindowLongPtrW(otherInner, GWLP_WNDPROC), otherProcedure);
+  EXPECT_EQ(static_cast<int>(Value32(CallMember(other, 151))), wkeGetWidth(others));
+  DestroyWindow(other.outer());
+  EXPECT_EQ(standin_live_view_count(), views - 2);
 }
 
 TEST_F(ViewStateCommandTest, MaximisedRectangleIsReportedAndTrackSizesLimitNothing) {

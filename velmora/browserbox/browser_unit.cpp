@@ -77,6 +77,7 @@ HostObject __stdcall CreateBrowserUnit(const void* savedData, uint32_t savedSize
   view.SetUserAgent(info->userAgent);
   if (design) view.LoadHtml(kDesignHelpPage);
 
+  RememberUnit(info);
   SetPropA(unit.outerWindow, kUnitInfoProperty, info);
   unit.outerPrevious = reinterpret_cast<WNDPROC>(
       SetWindowLongA(unit.outerWindow, GWL_WNDPROC, reinterpret_cast<LONG>(OuterWindowProc)));
@@ -118,6 +119,7 @@ HGLOBAL __stdcall GetAllUnitPropertyData(HostObject object) {
 }  // namespace
 
 void FreeUnitInfo(UnitInfo* info) {
+  ForgetUnit(info);
   FreeBlock(info->window);
   info->view->~EngineView();
   FreeBlock(info->view);

@@ -46,6 +46,8 @@ UnitInfo* FindUnitInfo(HWND window);
 // The box behind a host window object; null when there is none.
 UnitInfo* UnitInfoOfObject(HostObject object);
 
+// The box named by a member command's unit argument; null when there is none.
+UnitInfo* FindUnitInfoOfArgument(UnitArgument unit);
 // The live EngineView of the box named by a member command's unit argument;
 // null when the host does not know the unit, its window carries no box, or the
 // view has no handle.
@@ -55,6 +57,13 @@ EngineView* FindUnitWrapper(UnitArgument unit);
 
 // Releases a box's record with everything it owns.
 void FreeUnitInfo(UnitInfo* info);
+
+// The boxes alive in the process, for telling whose view a handle is.
+void RememberUnit(const UnitInfo* info);
+void ForgetUnit(const UnitInfo* info);
+// 213 置浏览器指针: the box's operations use the given view handle from then on,
+// unless another box holds that view; the view the box made keeps its window.
+void __cdecl SetUnitViewHandle(ArgumentValue* resultRecord, int32_t count, ArgumentValue* argumentArray);
 
 LRESULT CALLBACK OuterWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK InnerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

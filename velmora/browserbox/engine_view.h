@@ -24,10 +24,15 @@ class EngineView {
   // `window`; without a window the view is window-less. False when the wrapper
   // already has a view, the window is not a window, or the engine made no view.
   bool AttachView(HWND window = nullptr, bool transparent = false);
-  // Replaces the handle; the view held before is neither destroyed nor detached.
+  // Replaces the handle the operations use. The view held before is neither
+  // destroyed nor detached; the view this wrapper attached goes on serving its
+  // window and is still the one DestroyView destroys.
   void SetViewHandle(wkeWebView view) { view_ = view; }
+  // The view that AttachView made, whatever handle the operations use; 0 when none.
+  wkeWebView AttachedView() const { return attached_; }
   // Gives the host window its previous procedure back, releases the forwarders
-  // and the size blocks, and destroys the engine view. Nothing without a view.
+  // and the size blocks, and destroys the view this wrapper attached. Nothing
+  // without one: a view it was only handed is not its to destroy.
   void DestroyView();
   void ReleaseAllCallbacks();
 
@@ -217,6 +222,7 @@ class EngineView {
   void SubclassHostWindow(HWND window);
 
   wkeWebView view_ = nullptr;
+  wkeWebView attached_ = nullptr;
 };
 
 // Window property of a host window while a view is attached to it: the EngineView.

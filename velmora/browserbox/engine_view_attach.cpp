@@ -28,13 +28,13 @@ void EngineView::SetKeyValue(const char* key, const void* value) {
 
 bool EngineView::AttachView(HWND window, bool transparent) {
   EnsureEngineInitialized();
-  if (view_) return false;
+  if (view_ || attached_) return false;
   if (!window) {
-    view_ = engine::wkeCreateWebView();
+    view_ = attached_ = engine::wkeCreateWebView();
     return true;
   }
   if (!IsWindow(window)) return false;
-  view_ = engine::wkeCreateWebView();
+  view_ = attached_ = engine::wkeCreateWebView();
   if (!view_) return false;
   SetKeyValue(view_key::kHostWindow, window);
   engine::wkeSetHandle(view_, window);
@@ -65,7 +65,11 @@ void EngineView::SubclassHostWindow(HWND window) {
 }
 
 void EngineView::DestroyView() {
-  if (!view_) return;
+  if (!attached_) return;
+  // The teardown works on the view this wrapper made; a handle it was given
+  // instead stays with it, unless that was the same view.
+  wkeWebView given = view_ == attached_ ? nullptr : view_;
+  view_ = attached_;
   for (const char* key : kBlockKeys) {
     if (void* block = KeyValue(key)) HeapFreeBlock(block);
   }
@@ -82,7 +86,8 @@ void EngineView::DestroyView() {
   ReleaseAllCallbacks();
   engine::wkeSetHandle(view_, nullptr);
   engine::wkeDestroyWebView(view_);
-  view_ = nullptr;
+  view_ = given;
+  attached_ = nullptr;
 }
 
 void EngineView::ReleaseAllCallbacks() {

@@ -47,7 +47,7 @@ int EngineView::BorderlessHitTest(HWND window, LPARAM lParam) {
 }
 
 int EngineView::ApplyMaxRect(HWND, MINMAXINFO* info) {
-  auto* rect = static_cast<RECT*>(KeyValue(view_key::kMaxRect));
+  auto* rect = static_cast<RECT*>(engine::wkeGetUserKeyValue(attached_, view_key::kMaxRect));
   if (!rect) return 1;
   info->ptMaxPosition = {rect->left, rect->top};
   info->ptMaxSize = {rect->right - rect->left, rect->bottom - rect->top};

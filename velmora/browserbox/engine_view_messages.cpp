@@ -38,29 +38,29 @@ unsigned MouseFlags(WPARAM wParam) {
 }
 
 LRESULT Paint(EngineView& view, const HostMessage& m) {
-  PaintHostWindow(view.GetViewHandle(), m.window);
+  PaintHostWindow(view.AttachedView(), m.window);
   return 0;
 }
 
 LRESULT EraseBackground(EngineView&, const HostMessage&) { return 1; }
 
 LRESULT Size(EngineView& view, const HostMessage& m) {
-  engine::wkeResize(view.GetViewHandle(), LOWORD(m.lParam), HIWORD(m.lParam));
-  engine::wkeRepaintIfNeeded(view.GetViewHandle());
+  engine::wkeResize(view.AttachedView(), LOWORD(m.lParam), HIWORD(m.lParam));
+  engine::wkeRepaintIfNeeded(view.AttachedView());
   return m.PassOn();
 }
 
 LRESULT KeyDown(EngineView& view, const HostMessage& m) {
-  return m.HandledOrPassOn(engine::wkeFireKeyDownEvent(view.GetViewHandle(), m.wParam, KeyFlags(m.lParam), false));
+  return m.HandledOrPassOn(engine::wkeFireKeyDownEvent(view.AttachedView(), m.wParam, KeyFlags(m.lParam), false));
 }
 
 LRESULT KeyUp(EngineView& view, const HostMessage& m) {
-  return m.HandledOrPassOn(engine::wkeFireKeyUpEvent(view.GetViewHandle(), m.wParam, KeyFlags(m.lParam), false));
+  return m.HandledOrPassOn(engine::wkeFireKeyUpEvent(view.AttachedView(), m.wParam, KeyFlags(m.lParam), false));
 }
 
 LRESULT Char(EngineView& view, const HostMessage& m) {
   return m.HandledOrPassOn(
-      engine::wkeFireKeyPressEvent(view.GetViewHandle(), m.wParam, KeyFlags(m.lParam), false));
+      engine::wkeFireKeyPressEvent(view.AttachedView(), m.wParam, KeyFlags(m.lParam), false));
 }
 
 LRESULT Mouse(EngineView& view, const HostMessage& m) {
@@ -77,7 +77,7 @@ LRESULT Mouse(EngineView& view, const HostMessage& m) {
       ReleaseCapture();
       break;
   }
-  return m.HandledOrPassOn(engine::wkeFireMouseEvent(view.GetViewHandle(), m.message, LowX(m.lParam),
+  return m.HandledOrPassOn(engine::wkeFireMouseEvent(view.AttachedView(), m.message, LowX(m.lParam),
                                                      HighY(m.lParam), MouseFlags(m.wParam)));
 }
 
@@ -86,7 +86,7 @@ LRESULT ContextMenu(EngineView& view, const HostMessage& m) {
   // From the keyboard the point is (-1, -1) and stays so.
   if (point.x != -1 && point.y != -1) ScreenToClient(m.window, &point);
   return m.HandledOrPassOn(
-      engine::wkeFireContextMenuEvent(view.GetViewHandle(), point.x, point.y, MouseFlags(m.wParam)));
+      engine::wkeFireContextMenuEvent(view.AttachedView(), point.x, point.y, MouseFlags(m.wParam)));
 }
 
 LRESULT MouseWheel(EngineView& view, const HostMessage& m) {
@@ -94,22 +94,22 @@ LRESULT MouseWheel(EngineView& view, const HostMessage& m) {
   ScreenToClient(m.window, &point);
   int delta = static_cast<int16_t>(HIWORD(m.wParam));
   return m.HandledOrPassOn(
-      engine::wkeFireMouseWheelEvent(view.GetViewHandle(), point.x, point.y, delta, MouseFlags(m.wParam)));
+      engine::wkeFireMouseWheelEvent(view.AttachedView(), point.x, point.y, delta, MouseFlags(m.wParam)));
 }
 
 LRESULT SetViewFocus(EngineView& view, const HostMessage&) {
-  engine::wkeSetFocus(view.GetViewHandle());
+  engine::wkeSetFocus(view.AttachedView());
   return 0;
 }
 
 LRESULT KillViewFocus(EngineView& view, const HostMessage&) {
-  engine::wkeKillFocus(view.GetViewHandle());
+  engine::wkeKillFocus(view.AttachedView());
   return 0;
 }
 
 // The input method's candidate and composition windows go just below the caret.
 LRESULT StartComposition(EngineView& view, const HostMessage& m) {
-  wkeRect caret = engine::wkeGetCaretRect(view.GetViewHandle());
+  wkeRect caret = engine::wkeGetCaretRect(view.AttachedView());
   POINT below = {caret.x, caret.y + caret.h};
   RECT area = {caret.x, caret.y, caret.x + caret.w, caret.y + caret.h};
   CANDIDATEFORM candidate = {0, CFS_EXCLUDE, below, area};
@@ -122,7 +122,7 @@ LRESULT StartComposition(EngineView& view, const HostMessage& m) {
 }
 
 LRESULT HitTest(EngineView& view, const HostMessage& m) {
-  if (!engine::wkeGetUserKeyValue(view.GetViewHandle(), view_key::kBorderlessResize)) return m.PassOn();
+  if (!engine::wkeGetUserKeyValue(view.AttachedView(), view_key::kBorderlessResize)) return m.PassOn();
   return view.BorderlessHitTest(m.window, m.lParam);
 }
 
@@ -141,7 +141,7 @@ LRESULT Destroy(EngineView& view, const HostMessage& m) {
 LRESULT SetCursor(EngineView& view, const HostMessage& m) {
   LRESULT result = 0;
   return m.HandledOrPassOn(
-      engine::wkeFireWindowsMessage(view.GetViewHandle(), m.window, WM_SETCURSOR, 0, 0, &result));
+      engine::wkeFireWindowsMessage(view.AttachedView(), m.window, WM_SETCURSOR, 0, 0, &result));
 }
 
 struct MessageRoute {
@@ -172,9 +172,10 @@ constexpr MessageRoute kRoutes[] = {
 
 }  // namespace
 
+// The window is served by the view attached to it, whatever handle the wrapper's
+// operations were given since.
 LRESULT EngineView::HandleHostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // Read anew for every message: the view may have been replaced meanwhile.
-  auto previous = reinterpret_cast<WNDPROC>(KeyValue(view_key::kPreviousProc));
+  auto previous = reinterpret_cast<WNDPROC>(engine::wkeGetUserKeyValue(attached_, view_key::kPreviousProc));
   HostMessage m = {window, message, wParam, lParam, previous};
   for (const MessageRoute& route : kRoutes) {
     if (message >= route.first && message <= route.last) return route.handle(*this, m);

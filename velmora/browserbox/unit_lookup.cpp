@@ -18,9 +18,12 @@ UnitInfo* UnitInfoOfObject(HostObject object) {
   return static_cast<UnitInfo*>(GetPropA(window, kUnitInfoProperty));
 }
 
+UnitInfo* FindUnitInfoOfArgument(UnitArgument unit) {
+  return UnitInfoOfObject(TheLibraryBuilder().GetHostLink().FindUnitWindowObject(unit.formId, unit.unitId));
+}
+
 EngineView* FindUnitWrapper(UnitArgument unit) {
-  HostObject object = TheLibraryBuilder().GetHostLink().FindUnitWindowObject(unit.formId, unit.unitId);
-  UnitInfo* info = UnitInfoOfObject(object);
+  UnitInfo* info = FindUnitInfoOfArgument(unit);
   return info ? info->view : nullptr;
 }
 

@@ -24,7 +24,7 @@ constexpr CommandEntry kGetCursorType = MemberCommand<&EngineView::GetCursorInfo
 
 // These two need only the box, so they also run while its view handle is 0.
 constexpr CommandEntry kGetViewHandle = MemberHandleCommand<&EngineView::GetViewHandle>;  // 153 取浏览器指针
-constexpr CommandEntry kSetViewHandle = MemberHandleCommand<&EngineView::SetViewHandle>;  // 213 置浏览器指针
+constexpr CommandEntry kSetViewHandle = SetUnitViewHandle;                               // 213 置浏览器指针
 
 constexpr CommandEntry kGetMediaVolume = MemberCommand<&EngineView::GetMediaVolume>;  // 154 取媒体音量
 constexpr CommandEntry kSetMediaVolume = MemberCommand<&EngineView::SetMediaVolume>;  // 214 置媒体音量
