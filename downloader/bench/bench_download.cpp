@@ -201,8 +201,15 @@ int RunParts(const char* name, int64_t size, const std::function<bool(const Rang
   return bad == 0 ? 0 : 1;
 }
 
+// COM stays initialised on each thread for all its ranges, as it does for a part's task in the engine.
+struct ComForThread {
+  ComForThread() { CoInitialize(nullptr); }
+  ~ComForThread() { CoUninitialize(); }
+};
+
 // The request the engine makes for a range, through the same module.
 bool ObjectRange(const std::string& url, const Range& r, ByteSet& body) {
+  thread_local ComForThread com;
   std::string headers;
   int status = 0;
   HttpRequestOptions options;
