@@ -134,4 +134,44 @@ INSTANTIATE_TEST_SUITE_P(
                             71, false}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
+// Forwarders share allocations; one released during its own call keeps its bytes
+// until the call has returned, and the next release then clears it.
+CallbackThunk* g_self = nullptr;
+bool g_intactAfterRelease = false;
+
+uint32_t __stdcall ReleasesItself(uint32_t value) {
+  const uint8_t before = *reinterpret_cast<const uint8_t*>(g_self);
+  FreeThunk(g_self);
+  CallbackThunk* other = MakeCallbackThunk(kTarget, 1);
+  g_intactAfterRelease = other != g_self && *reinterpret_cast<const uint8_t*>(g_self) == before;
+  FreeThunk(other);
+  return value + 1;
+}
+
+// A returned call leaves its words in the stack below the caller; a release looks
+// for calls still running there, so the test overwrites what is left first.
+__attribute__((noinline)) void OverwriteDeadStack() {
+  volatile uint8_t scratch[4096];
+  for (volatile uint8_t& byte : scratch) byte = 0;
+}
+
+TEST(CallbackThunk, ForwardersShareAllocationsAndOutliveTheirOwnRelease) {
+  ThunkGuard first{MakeCallbackThunk(kTarget, 8)};
+  ThunkGuard second{MakeCallbackThunk(kTarget, 8)};
+  MEMORY_BASIC_INFORMATION a, b;
+  ASSERT_NE(VirtualQuery(first.thunk, &a, sizeof a), 0u);
+  ASSERT_NE(VirtualQuery(second.thunk, &b, sizeof b), 0u);
+  EXPECT_EQ(a.AllocationBase, b.AllocationBase);
+
+  g_self = MakeCallbackThunk(reinterpret_cast<const void*>(&ReleasesItself), 1);
+  const uint32_t word = 41;
+  int32_t drift = -1;
+  EXPECT_EQ(uint32_t(CallCallerCleans(g_self, &word, 1, &drift)), 42u);
+  EXPECT_EQ(drift, 0);
+  EXPECT_TRUE(g_intactAfterRelease);
+  OverwriteDeadStack();
+  FreeThunk(nullptr);  // any later release
+  EXPECT_EQ(*reinterpret_cast<const uint8_t*>(g_self), 0xCC);
+}
+
 }  // namespace
