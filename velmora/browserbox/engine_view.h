@@ -172,8 +172,9 @@ class EngineView {
   OwnedText SerializeToMhtmlUtf8();
 
   // ---- Callbacks ----------------------------------------------------------------------
-  // Each setter releases the forwarder kept under its key, makes a forwarder to the
-  // subroutine (none for address 0), keeps it under the key and registers it.
+  // Each setter makes a forwarder to the subroutine (none for address 0), keeps it
+  // under its key, registers it, and then releases the forwarder it replaced
+  // (the tools window's and the favicon's are kept: the engine may still call them).
   void VisitAllCookie(const void* subroutine, void* userData = nullptr);
   void OnTitleChanged(const void* subroutine, void* userData = nullptr);
   void OnUrlChanged(const void* subroutine, void* userData = nullptr);
@@ -199,7 +200,8 @@ class EngineView {
   void ShowDevtools(const void* subroutine, const char* path, void* userData = nullptr);
   int32_t NetGetFavicon(const void* subroutine, void* userData = nullptr);
   // The five subroutines, each optional (0): will redirect, did receive response,
-  // did receive data, did fail, did finish loading.
+  // did receive data, did fail, did finish loading. Their forwarders are kept for
+  // the process unless the engine refuses the request (answers 0).
   int32_t NetStartUrlRequest(wkeWebUrlRequestPtr request, void* userData, const void* willRedirect,
                              const void* didReceiveResponse, const void* didReceiveData, const void* didFail,
                              const void* didFinishLoading);
