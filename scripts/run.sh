@@ -11,21 +11,17 @@ mkdir -p "$BUILD_DIR"
 source "$root/scripts/wine-env.sh"
 source "$root/scripts/test-services.sh"
 
-xvfb_pid=""
 cleanup() {
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
   nginx_stop
   wine_stop
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  x_display_stop
 }
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 99); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  sleep 1
+  x_display_start
+  export DISPLAY="$TEST_X_DISPLAY"
 fi
 
 # The release site: an update page whose title is the version, and the archive under the prefix.

@@ -13,4 +13,5 @@ trap 'wine_x11_stop; services_stop; wine_stop' EXIT
 wine_start
 services_start
 wine_x11_start
+services_report
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"

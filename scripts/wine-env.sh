@@ -5,7 +5,8 @@ export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG=-all
 export LC_ALL=zh_CN.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# A crashing test program ends at once instead of waiting in the debugger.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 
 ensure_zh_locale() {
   if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then

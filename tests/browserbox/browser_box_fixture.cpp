@@ -63,7 +63,9 @@ ArgumentValue BrowserBoxTest::CallMember(const Box& box, int index, std::vector<
   return CallMember(kFormId, box.unitId, index, std::move(more), resultType);
 }
 
-void PumpUntilIdle() { standin_pump_until_idle(10000); }
+void PumpUntilIdle() {
+  EXPECT_TRUE(standin_pump_until_idle(10000)) << "waited 10 s for the engine's loads, tasks and fetches to end";
+}
 
 namespace {
 

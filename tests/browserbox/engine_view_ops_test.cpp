@@ -281,7 +281,7 @@ TEST_F(EngineViewTest, UrlRequestCallsTheGivenSubroutinesOnly) {
   EXPECT_EQ(view_.NetStartUrlRequest(request, nullptr, nullptr, nullptr, nullptr, nullptr,
                                      reinterpret_cast<const void*>(RequestFinished)),
             1);
-  standin_pump_until_idle(10000);
+  EXPECT_TRUE(standin_pump_until_idle(10000)) << "waited 10 s for the URL request to end";
   EXPECT_EQ(g_finished, 1);
 }
 

@@ -16,9 +16,12 @@
 
 #include "file_utils.h"
 #include "support/child_process.h"
+#include "support/wait.h"
 #include "test_files.h"
 
 namespace {
+
+using test_support::WaitUntil;
 
 // Control ids the host gives the form's controls, in the form's order.
 constexpr int kLinkBox = 3;
@@ -61,13 +64,6 @@ std::string Text(HWND window) {
   return text;
 }
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20)) {
-    if (done()) return true;
-  }
-  return done();
-}
-
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // How many requests for the update page nginx has answered with `status` (logged once answered).
@@ -106,7 +102,7 @@ void SaveScreenshot(const std::string& name) {
   const std::string picture = WinePath(directory + "/" + name + ".png");
   DeleteFileA(picture.c_str());
   WriteWholeFileForTest(request, "");
-  EXPECT_TRUE(WaitFor([&] { return !Exists(request); }, 10000)) << "no screenshot taken";
+  EXPECT_TRUE(WaitUntil("the screenshot " + picture, 10000, [&] { return !Exists(request); }));
   EXPECT_TRUE(Exists(picture));
 }
 
@@ -130,19 +126,21 @@ class DownloaderWindowTest : public ::testing::Test {
     options.executable = test_support::ThisExecutableDirectory() + "\\downloader_loopback.exe";
     options.workingDirectory = test_support::ThisExecutableDirectory();
     options.answers = std::move(answers);
-    options.timeoutMs = 120000;
+    options.timeoutMs = 60000;
     child = std::thread([this, options] {
       result = test_support::RunChild(options);
       ended = true;
     });
-    ASSERT_TRUE(WaitFor([this] { return (window = FindWindowA(nullptr, "Orvane安全下载器")) != nullptr; }, 20000));
+    ASSERT_TRUE(WaitUntil("the downloader's window", 20000,
+                          [this] { return (window = FindWindowA(nullptr, "Orvane安全下载器")) != nullptr; }));
   }
   HWND Control(int id) const { return GetDlgItem(window, id); }
   std::string Label() const { return Text(Control(kProgressLabel)); }
   bool ButtonEnabled() const { return IsWindowEnabled(Control(kDownloadButton)) != 0; }
   int Bar() const { return static_cast<int>(SendMessageA(Control(kProgressBar), PBM_GETPOS, 0, 0)); }
-  bool WaitForLink(const std::string& version) {
-    return WaitFor([&] { return Text(Control(kLinkBox)) == ReleaseLink(version); }, 20000);
+  testing::AssertionResult WaitForLink(const std::string& version) {
+    return WaitUntil("the release link of " + version + " in the link box", 20000,
+                     [&] { return Text(Control(kLinkBox)) == ReleaseLink(version); });
   }
   void Click() {
     if (Env("TEST_REAL_INPUT").empty()) PostMessageA(Control(kDownloadButton), BM_CLICK, 0, 0);
@@ -167,31 +165,29 @@ TEST_F(DownloaderWindowTest, TheTitleFormsTheLinkAndTheButtonDownloadsTheArchive
   const int64_t size = ServeArchive("3.2.1", 48 * 1048576 + 77);
   Start({IDOK});
   // The update page takes about 2 s to arrive: until then the window shows that it is fetching.
-  EXPECT_TRUE(WaitFor(
-      [&] { return Text(Control(kLinkBox)) == "正在获取中..." && Control(kDownloadButton) && !ButtonEnabled(); },
-      1000));
+  EXPECT_TRUE(WaitUntil("the fetching state (link box text, disabled button)", 1000, [&] {
+    return Text(Control(kLinkBox)) == "正在获取中..." && Control(kDownloadButton) && !ButtonEnabled();
+  }));
   EXPECT_EQ(Label(), "- 正在获取链接...");
   ASSERT_TRUE(WaitForLink("3.2.1"));
-  EXPECT_TRUE(WaitFor([&] { return Label() == "- 准备就绪"; }, 5000));
+  EXPECT_TRUE(WaitUntil("the label saying it is ready", 5000, [&] { return Label() == "- 准备就绪"; }));
   EXPECT_TRUE(ButtonEnabled());
   EXPECT_EQ(Text(Control(kSavePathBox)), kArchive);
 
   Click();
   bool sawProgress = false, sawDisabled = false, sawBarMoving = false;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const std::string label = Label();
-        const int bar = Bar();
-        if (label.rfind("- 正在下载:", 0) == 0) sawProgress = true;
-        if (bar > 0 && bar < 100) sawBarMoving = true;
-        if (!ButtonEnabled()) sawDisabled = true;
-        return label == "下载完成！";
-      },
-      60000));
+  ASSERT_TRUE(WaitUntil("the label saying the download is complete", 60000, [&] {
+    const std::string label = Label();
+    const int bar = Bar();
+    if (label.rfind("- 正在下载:", 0) == 0) sawProgress = true;
+    if (bar > 0 && bar < 100) sawBarMoving = true;
+    if (!ButtonEnabled()) sawDisabled = true;
+    return label == "下载完成！";
+  }));
   EXPECT_TRUE(sawProgress);
   EXPECT_TRUE(sawBarMoving);
   EXPECT_TRUE(sawDisabled);
-  EXPECT_TRUE(WaitFor([&] { return ButtonEnabled(); }, 5000));
+  EXPECT_TRUE(WaitUntil("the button enabled again", 5000, [&] { return ButtonEnabled(); }));
   EXPECT_EQ(Bar(), 100);
   SaveScreenshot("finished");
   EXPECT_EQ(CompareWithFixture(kArchive, size), "");
@@ -205,7 +201,8 @@ TEST_F(DownloaderWindowTest, APageWithoutAVersionTitleFormsNoLink) {
   DeleteFileA(WwwPath("Orvane安全/Dev/Update.html").c_str());
   const int notFoundBefore = AnsweredUpdatePageRequests("404");
   Start({IDOK});
-  ASSERT_TRUE(WaitFor([&] { return AnsweredUpdatePageRequests("404") > notFoundBefore; }, 20000));
+  ASSERT_TRUE(WaitUntil("nginx's 404 answer to the update page", 20000,
+                        [&] { return AnsweredUpdatePageRequests("404") > notFoundBefore; }));
   Sleep(500);  // time for the program to read the page's title
   EXPECT_EQ(Text(Control(kLinkBox)), "正在获取中...");
   EXPECT_EQ(Label(), "- 正在获取链接...");
@@ -231,7 +228,7 @@ TEST_F(DownloaderWindowTest, TheRetryQuestionIsAnsweredInItsBox) {
     const std::string faultUrl = "http://127.0.0.1:" + Env("TEST_FAULT_PORT") + c.path + served;
     SendMessageA(Control(kLinkBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(faultUrl.c_str()));
     Click();
-    EXPECT_TRUE(WaitFor([&] { return Label() == c.finalLabel; }, 30000));
+    EXPECT_TRUE(WaitUntil("the label of the end of the download", 30000, [&] { return Label() == c.finalLabel; }));
     EXPECT_EQ(CloseAndWait(), 0u);
     ASSERT_EQ(result.boxes.size(), 1u);
     EXPECT_EQ(result.boxes[0].title, "警告");
@@ -250,7 +247,7 @@ TEST_F(DownloaderWindowTest, ClosingTheWindowDuringADownloadEndsTheProcessWithEx
   Start({IDOK});
   ASSERT_TRUE(WaitForLink("3.2.3"));
   Click();
-  ASSERT_TRUE(WaitFor([&] { return Bar() > 0; }, 30000));
+  ASSERT_TRUE(WaitUntil("the progress bar to move", 30000, [&] { return Bar() > 0; }));
   EXPECT_EQ(CloseAndWait(), 0u);
   EXPECT_FALSE(result.timedOut);
   EXPECT_TRUE(result.boxes.empty());

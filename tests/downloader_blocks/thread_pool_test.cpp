@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <climits>
 #include <mutex>
 #include <set>
 #include <string>
 
 #include "event_object.h"
+#include "support/wait.h"
 #include "thread_pool.h"
 
 namespace {
+
+using test_support::WaitUntil;
 
 std::atomic<int> g_ran{0};
 
@@ -23,7 +25,7 @@ void __stdcall SleepThenCount(int32_t ms, int32_t) {
 }
 
 void __stdcall WaitForEvent(int32_t event, int32_t) {
-  WaitForSingleObject(reinterpret_cast<HANDLE>(static_cast<intptr_t>(event)), INFINITE);
+  WaitForSingleObject(reinterpret_cast<HANDLE>(static_cast<intptr_t>(event)), 10000);
   ++g_ran;
 }
 
@@ -58,7 +60,7 @@ TEST(ThreadPool, CreateStartsEveryWorkerOnceAndASecondCreateChangesNothing) {
 
   g_threadIds.clear();
   for (int i = 0; i < 200; ++i) ASSERT_TRUE(pool.Submit(RecordThread));
-  while (!pool.IsIdle()) Sleep(5);
+  ASSERT_TRUE(WaitUntil("the pool to finish its tasks", 10000, [&] { return pool.IsIdle(); }));
   EXPECT_EQ(pool.GetThreadCount(), 16) << "the maximum is 16, so no worker may be added";
   EXPECT_LE(g_threadIds.size(), 16u);
   EXPECT_TRUE(pool.Stop(ThreadPool::kDropAndWait));
@@ -90,7 +92,7 @@ TEST(ThreadPool, IsNotIdleWhileATaskIsQueuedOrRunning) {
   Sleep(100);
   EXPECT_FALSE(pool.IsIdle());
   SetEvent(release);
-  while (!pool.IsIdle()) Sleep(1);
+  ASSERT_TRUE(WaitUntil("the pool to finish its tasks", 10000, [&] { return pool.IsIdle(); }));
   EXPECT_EQ(g_ran, 2);
   pool.Stop(ThreadPool::kDropAndWait);
   CloseHandle(release);
@@ -103,10 +105,11 @@ TEST(ThreadPool, IdleMeansEverySubmittedTaskHasFinishedUnderStress) {
   int submitted = 0, idleSeen = 0;
   for (int round = 0; round < 200; ++round) {
     for (int i = 0; i < 1 + round % 40; ++i, ++submitted) ASSERT_TRUE(pool.Submit(CountTask));
-    // Look at random moments, and every tenth round wait for idle so that the
+    // Look at random moments, and every tenth round wait for idle (for up to 10 s) so that the
     // check is exercised even on a loaded machine.
-    const int looks = round % 10 == 9 ? INT_MAX : 50;
-    for (int look = 0; look < looks; ++look) {
+    const bool waitForIdle = round % 10 == 9;
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    for (int look = 0; waitForIdle ? GetTickCount64() < deadline : look < 50; ++look) {
       if (pool.IsIdle()) {
         ++idleSeen;
         ASSERT_EQ(g_ran, submitted) << "idle reported with tasks unfinished in round " << round;
@@ -114,7 +117,7 @@ TEST(ThreadPool, IdleMeansEverySubmittedTaskHasFinishedUnderStress) {
       }
     }
   }
-  while (!pool.IsIdle()) Sleep(1);
+  ASSERT_TRUE(WaitUntil("the pool to finish its tasks", 10000, [&] { return pool.IsIdle(); }));
   EXPECT_EQ(g_ran, submitted);
   EXPECT_GT(idleSeen, 0);
   pool.Stop(ThreadPool::kDropAndWait);
@@ -159,7 +162,7 @@ TEST(ThreadPool, StopOfAPoolNeverCreatedIsTrueAndAStoppedPoolStartsAgain) {
   ASSERT_TRUE(pool.Create(2));
   g_ran = 0;
   ASSERT_TRUE(pool.Submit(CountTask));
-  while (!pool.IsIdle()) Sleep(1);
+  ASSERT_TRUE(WaitUntil("the pool to finish its tasks", 10000, [&] { return pool.IsIdle(); }));
   EXPECT_EQ(g_ran, 1);
   EXPECT_EQ(pool.GetThreadCount(), 2);
   pool.Stop(ThreadPool::kDropAndWait);
@@ -188,7 +191,7 @@ TEST(ThreadPool, ManagerAddsWorkersUpToTheMaximumWhenWorkOutnumbersThem) {
   for (int waited = 0; waited < 3000 && pool.GetThreadCount() < 4; waited += 10) Sleep(10);
   EXPECT_EQ(pool.GetThreadCount(), 4);
   SetEvent(release);
-  while (!pool.IsIdle()) Sleep(1);
+  ASSERT_TRUE(WaitUntil("the pool to finish its tasks", 10000, [&] { return pool.IsIdle(); }));
   EXPECT_EQ(g_ran, 6);
   for (int waited = 0; waited < 3000 && pool.GetThreadCount() > 1; waited += 10) Sleep(10);
   EXPECT_EQ(pool.GetThreadCount(), 1) << "added workers end after their idle time-out";
@@ -226,7 +229,7 @@ TEST(ThreadPool, CallbacksMarkEachWorkersStartAndEndAndTheHookRunsTheTasks) {
   pool.SetPoolCallbacks(std::nullopt, CountAllExited, std::nullopt, 30);
   ASSERT_TRUE(pool.Create(3));
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(pool.Submit(CountTask));
-  while (!pool.IsIdle()) Sleep(1);
+  ASSERT_TRUE(WaitUntil("the pool to finish its tasks", 10000, [&] { return pool.IsIdle(); }));
   EXPECT_EQ(g_hooked, 4);
   EXPECT_EQ(g_ran, 4);
   ASSERT_TRUE(pool.Stop(ThreadPool::kFinishAndWait));

@@ -112,6 +112,9 @@ std::string CallbackRecorder::Joined() const {
   return all;
 }
 
-bool PumpUntilIdle(int timeoutMs) { return standin_pump_until_idle(timeoutMs) != 0; }
+testing::AssertionResult PumpUntilIdle(int timeoutMs) {
+  if (standin_pump_until_idle(timeoutMs)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "waited " << timeoutMs << " ms for the engine's loads, tasks and fetches to end";
+}
 
 }  // namespace engine_test

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -60,6 +62,6 @@ struct CallbackRecorder {
   std::string Joined() const;
 };
 
-bool PumpUntilIdle(int timeoutMs = 20000);
+testing::AssertionResult PumpUntilIdle(int timeoutMs = 20000);
 
 }  // namespace engine_test

@@ -24,7 +24,7 @@ struct ChildOptions {
   // The buttons pressed, one per box in the order the boxes appear; the last one
   // answers every further box. 0 presses the box's default button (OK when it has none).
   std::vector<int> answers;
-  DWORD timeoutMs = 60000;
+  DWORD timeoutMs = 20000;  // then the child is ended and timedOut set
 };
 
 struct ChildResult {
