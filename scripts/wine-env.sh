@@ -52,3 +52,18 @@ use_x11_prefix() {
 
 wine_x11_start() { ( use_x11_prefix && wine_start ); }
 wine_x11_stop() { ( export WINEPREFIX="$BUILD_DIR/wineprefix-x11"; wineserver -k 2>/dev/null || true ); }
+
+# Runs a Windows program with its output going to $BUILD_DIR/test-logs/<log name>.log, copied to our
+# output as it grows. Wine's background processes that the program starts (the desktop, for one)
+# inherit its output and outlive it: they must hold that file, not the pipe that CTest reads until
+# it closes.
+wine_logged() {  # log name, program, arguments...
+  local log="$BUILD_DIR/test-logs/$1.log"
+  shift
+  mkdir -p "$BUILD_DIR/test-logs"
+  : > "$log"
+  wine "$@" </dev/null >"$log" 2>&1 &
+  local program=$!
+  tail -s 0.1 --pid="$program" -f "$log"
+  wait "$program"
+}

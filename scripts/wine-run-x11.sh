@@ -22,7 +22,7 @@ take_requested_screenshots() {
 }
 take_requested_screenshots $$ </dev/null >/dev/null 2>&1 &
 watcher=$!
-wine "$@"
+wine_logged "$(basename "$1" .exe)-x11" "$@"
 status=$?
 kill "$watcher" 2>/dev/null
 exit $status
