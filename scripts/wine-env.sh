@@ -3,6 +3,9 @@
 : "${BUILD_DIR:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}"
 export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
 export WINEARCH=win32
+# The Wine server puts its socket under $TMPDIR: the build tree's own, so nothing lands in /tmp.
+export TMPDIR="$BUILD_DIR/tmp"
+mkdir -p "$TMPDIR"
 export WINEDEBUG=-all
 export LC_ALL=zh_CN.UTF-8
 # A crashing test program ends at once instead of waiting in the debugger.
