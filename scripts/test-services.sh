@@ -134,5 +134,6 @@ fault server  http://127.0.0.1:$TEST_FAULT_PORT/; requests in $TEST_FAULT_LOG,
               its own output in $BUILD_DIR/fault-server/server.log
 X display     $TEST_X_DISPLAY (Xvfb); log in $BUILD_DIR/xvfb/server.log
 Wine prefixes $WINEPREFIX and $BUILD_DIR/wineprefix-x11
+Test output   $BUILD_DIR/test-logs/<program>.log
 REPORT
 }
