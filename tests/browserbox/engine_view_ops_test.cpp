@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "browserbox/byte_set.h"
 #include "browserbox/engine_view.h"
@@ -15,13 +17,21 @@
 
 extern "C" {
 __declspec(dllimport) void* __cdecl wkeGetUserKeyValue(wkeWebView view, const char* key);
+__declspec(dllimport) void __cdecl wkeResize(wkeWebView view, int w, int h);
 __declspec(dllimport) wkeWebUrlRequestPtr __cdecl wkeNetCreateWebUrlRequest(const char* url, const char* method,
                                                                             const char* mime);
 }
 
 namespace {
 
+// What reached the window's own procedure, and how many views lived when it saw WM_DESTROY.
+std::vector<UINT> g_passedOn;
+int g_liveViewsAtDestroy = -1;
+bool Passed(UINT message) { return std::find(g_passedOn.begin(), g_passedOn.end(), message) != g_passedOn.end(); }
+
 LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_passedOn.push_back(message);
+  if (message == WM_DESTROY) g_liveViewsAtDestroy = standin_live_view_count();
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -41,10 +51,12 @@ class EngineViewTest : public ::testing::Test {
   }
   void TearDown() override {
     view_.DestroyView();
-    DestroyWindow(window_);
+    if (window_) DestroyWindow(window_);
+    standin_reset();
   }
 
   std::string Log() const { return standin_log(); }
+  bool Logged(const std::string& line) const { return ("\n" + Log()).find("\n" + line + "\n") != std::string::npos; }
   std::string Name() const { return "v" + std::to_string(standin_view_serial(view_.GetViewHandle())); }
 
   HWND window_ = nullptr;
@@ -283,6 +295,156 @@ TEST_F(EngineViewTest, UrlRequestCallsTheGivenSubroutinesOnly) {
             1);
   EXPECT_TRUE(standin_pump_until_idle(10000)) << "waited 10 s for the URL request to end";
   EXPECT_EQ(g_finished, 1);
+}
+
+
+// ---- The window's messages --------------------------------------------------------------
+
+// A message as the engine's call log writes the window and the view.
+std::string Line(std::string line, HWND window, const std::string& view) {
+  char handle[32];
+  snprintf(handle, sizeof handle, "%p", static_cast<void*>(window));
+  for (size_t at = line.find("{w}"); at != std::string::npos; at = line.find("{w}")) line.replace(at, 3, handle);
+  for (size_t at = line.find("{v}"); at != std::string::npos; at = line.find("{v}")) line.replace(at, 3, view);
+  return line;
+}
+
+struct MessageCase {
+  const char* name;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  bool engineHandles;   // what the engine answers for input
+  LRESULT answer;       // checked when not passed on
+  bool passedOn;        // reached the window's own procedure
+  const char* call;     // the engine call it makes ("" for none)
+};
+
+// The window sits at (100, 50) on the screen, so screen and client points differ.
+TEST_F(EngineViewTest, EachMessageIsAnsweredOrPassedOnAsItsRowSays) {
+  SetWindowPos(window_, nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const MessageCase cases[] = {
+      {"erase background: answered, nothing erased", WM_ERASEBKGND, 0, 0, true, 1, false, ""},
+      {"focus gained", WM_SETFOCUS, 0, 0, true, 0, false, "wkeSetFocus({v})"},
+      {"focus lost", WM_KILLFOCUS, 0, 0, true, 0, false, "wkeKillFocus({v})"},
+      {"cursor the engine sets", WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), true, 0, false,
+       "wkeFireWindowsMessage({v}, {w}, 0x20, 0, 0)"},
+      {"cursor the engine leaves", WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), false, 0, true,
+       "wkeFireWindowsMessage({v}, {w}, 0x20, 0, 0)"},
+      {"menu from the keyboard keeps (-1, -1)", WM_CONTEXTMENU, 0, -1, true, 0, false,
+       "wkeFireContextMenuEvent({v}, -1, -1, 0x0)"},
+      {"menu at a screen point", WM_CONTEXTMENU, MK_SHIFT, MAKELPARAM(130, 70), true, 0, false,
+       "wkeFireContextMenuEvent({v}, 30, 20, 0x4)"},
+      {"wheel turned towards the user", WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, -120), MAKELPARAM(150, 80), true, 0,
+       false, "wkeFireMouseWheelEvent({v}, 50, 30, -120, 0x8)"},
+      {"min-max info before any max rect", WM_GETMINMAXINFO, 0, 0, true, 0, true, ""},
+      // Where the input method's windows go is not seen here: Wine keeps no forms without an IME.
+      {"input method starts", WM_IME_STARTCOMPOSITION, 0, 0, true, 0, true, "wkeGetCaretRect({v})"},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MINMAXINFO info = {};
+    LPARAM lParam = c.message == WM_GETMINMAXINFO ? reinterpret_cast<LPARAM>(&info) : c.lParam;
+    WPARAM wParam = c.message == WM_SETCURSOR ? reinterpret_cast<WPARAM>(window_) : c.wParam;
+    standin_set_input_handled(c.engineHandles);
+    standin_clear_log();
+    g_passedOn.clear();
+    LRESULT answer = SendMessageW(window_, c.message, wParam, lParam);
+    EXPECT_EQ(Passed(c.message), c.passedOn);
+    if (!c.passedOn) EXPECT_EQ(answer, c.answer);
+    if (*c.call) {
+      EXPECT_TRUE(Logged(Line(c.call, window_, Name()))) << Line(c.call, window_, Name()) << "\n" << Log();
+    } else {
+      EXPECT_EQ(Log(), "");
+    }
+  }
+}
+
+// A press takes the focus and the mouse, a release lets the mouse go, and a move
+// while captured reaches the engine left of the window.
+TEST_F(EngineViewTest, ButtonsTakeFocusAndCaptureTheMouse) {
+  const struct {
+    UINT down, up;
+  } buttons[] = {{WM_LBUTTONDOWN, WM_LBUTTONUP}, {WM_RBUTTONDOWN, WM_RBUTTONUP}, {WM_MBUTTONDOWN, WM_MBUTTONUP}};
+  HWND other = CreateWindowExW(0, L"Edit", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.down);
+    SetFocus(other);
+    ASSERT_EQ(GetFocus(), other);
+    SendMessageW(window_, b.down, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(GetFocus(), window_);
+    EXPECT_EQ(GetCapture(), window_);
+    standin_clear_log();
+    SendMessageW(window_, WM_MOUSEMOVE, 0, MAKELPARAM(-5, 10));
+    EXPECT_TRUE(Logged("wkeFireMouseEvent(" + Name() + ", 0x200, -5, 10, 0x0)")) << Log();
+    SendMessageW(window_, b.up, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+  DestroyWindow(other);
+}
+
+TEST_F(EngineViewTest, MaximisedWindowHasNoResizingBorder) {
+  view_.SetBorderlessResize(true);
+  ShowWindow(window_, SW_MAXIMIZE);
+  ASSERT_TRUE(IsZoomed(window_));
+  POINT corner = {2, 2};
+  ClientToScreen(window_, &corner);
+  EXPECT_EQ(SendMessageW(window_, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTCLIENT);
+  ShowWindow(window_, SW_RESTORE);
+  ClientToScreen(window_, &(corner = {2, 2}));
+  EXPECT_EQ(SendMessageW(window_, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTTOPLEFT);
+}
+
+// The window's own handling of WM_DESTROY runs while the view still lives.
+TEST_F(EngineViewTest, DestroyPassesTheMessageOnBeforeTheViewGoes) {
+  g_liveViewsAtDestroy = -1;
+  DestroyWindow(window_);
+  window_ = nullptr;
+  EXPECT_EQ(g_liveViewsAtDestroy, 1);
+  EXPECT_EQ(standin_live_view_count(), 0);
+  EXPECT_EQ(view_.GetViewHandle(), nullptr);
+}
+
+// ---- Painting ---------------------------------------------------------------------------
+
+COLORREF PixelOf(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  COLORREF colour = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return colour;
+}
+
+void Blacken(HWND window) {
+  HDC dc = GetDC(window);
+  RECT client;
+  GetClientRect(window, &client);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(window, dc);
+}
+
+// The engine's picture of an empty page is white paper.
+TEST_F(EngineViewTest, PaintCopiesTheEnginesPictureIntoTheWindow) {
+  UpdateWindow(window_);
+  Blacken(window_);
+  ASSERT_EQ(PixelOf(window_, 5, 5), RGB(0, 0, 0));
+  InvalidateRect(window_, nullptr, FALSE);
+  UpdateWindow(window_);
+  EXPECT_EQ(PixelOf(window_, 5, 5), RGB(255, 255, 255));
+}
+
+// A layered window's pixels cannot be read back here; that it was given the
+// picture shows in its size, which the update sets to the picture's.
+TEST_F(EngineViewTest, LayeredWindowIsGivenTheWholePictureOnAPaintUpdate) {
+  view_.DestroyView();
+  ASSERT_TRUE(view_.AttachView(window_, true));
+  wkeResize(view_.GetViewHandle(), 320, 240);
+  auto paint = reinterpret_cast<PaintForwarder>(wkeGetUserKeyValue(view_.GetViewHandle(), "kvOnPaintUpdate"));
+  paint(view_.GetViewHandle(), window_, view_.GetViewDC(), 0, 0, 10, 10);
+  RECT placed = {};
+  GetWindowRect(window_, &placed);
+  EXPECT_EQ(placed.right - placed.left, 320);
+  EXPECT_EQ(placed.bottom - placed.top, 240);
 }
 
 }  // namespace

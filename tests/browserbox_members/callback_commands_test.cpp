@@ -8,6 +8,9 @@
 
 extern "C" {
 __declspec(dllimport) int __cdecl jsToBoolean(jsExecState es, jsValue v);
+__declspec(dllimport) void __cdecl wkeNetHookRequest(wkeNetJob job);
+__declspec(dllimport) int __cdecl wkeNetGetHttpStatusCode(wkeWebUrlResponsePtr response);
+__declspec(dllimport) const char* __cdecl wkeNetGetResponseUrl(wkeWebUrlResponsePtr response);
 }
 
 namespace {
@@ -64,8 +67,22 @@ int32_t __stdcall CookieSeen(void* data, const char* name, const char* value, co
 }
 void __stdcall DevtoolsShown(wkeWebView view, void* data) { Note(6, view, data); }
 void __stdcall OtherDevtoolsShown(wkeWebView view, void* data) { Note(12, view, data); }
-void __stdcall LoadEnds(wkeWebView view, void* data, const char*, wkeNetJob, void*, int32_t) { Note(10, view, data); }
-int32_t __stdcall DownloadAsked(wkeWebView view, void* data, const char*) { return Note(11, view, data), 0; }
+void __stdcall LoadEnds(wkeWebView view, void* data, const char* url, wkeNetJob job, void* bytes, int32_t length) {
+  Note(10, view, data);
+  g_seen.texts = std::string(url) + "|" + std::string(static_cast<const char*>(bytes), length);
+  g_seen.more[1] = Bits(job);
+}
+int32_t __stdcall DownloadAsked(wkeWebView view, void* data, const char* url) {
+  Note(11, view, data);
+  g_seen.texts = url;
+  return 0;
+}
+// Hooks the job, so that the engine reports the end of the load with its data.
+int32_t __stdcall LoadBeginsHooked(wkeWebView view, void* data, const char* url, wkeNetJob job) {
+  g_seen.more[0] = Bits(job);
+  wkeNetHookRequest(job);
+  return 0;
+}
 int32_t __stdcall LoadBegins(wkeWebView view, void* data, const char* url, wkeNetJob job) {
   Note(7, view, data);
   g_seen.texts = url;
@@ -128,6 +145,8 @@ TEST_F(CallbackCommandTest, SecondAlertSubroutineReplacesTheFirst) {
   void* first = Forwarder(box, "kvOnAlertBox");
   ASSERT_NE(first, nullptr);
   CallMember(box, 224, {Subroutine(reinterpret_cast<void*>(SecondAlert)), UserData(0x22)});
+  // Released first, so the second may have its address; otherwise the first is gone.
+  EXPECT_TRUE(Forwarder(box, "kvOnAlertBox") == first || Released(first));
   Run(box, "alert('hello')");
   EXPECT_EQ(g_seen.calls, 1);
   EXPECT_EQ(g_seen.which, 2);
@@ -196,26 +215,92 @@ TEST_F(CallbackCommandTest, DevtoolsPathReachesTheEngineAndItsCallbackTheSubrout
   EXPECT_EQ(g_seen.second, 0x67u);
 }
 
-TEST_F(CallbackCommandTest, LoadAndDownloadSubroutinesAreRegistered) {
+TEST_F(CallbackCommandTest, LoadEndAndDownloadSubroutinesGetTheEnginesArguments) {
   Box box = CreateBox();
-  standin_clear_log();
-  CallMember(box, 228, {Subroutine(reinterpret_cast<void*>(LoadEnds)), UserData(0)});
-  CallMember(box, 229, {Subroutine(reinterpret_cast<void*>(DownloadAsked)), UserData(0)});
-  EXPECT_TRUE(Logged(box, "wkeOnLoadUrlEnd({v}, callback)")) << EngineLog();
-  EXPECT_TRUE(Logged(box, "wkeOnDownload({v}, callback)")) << EngineLog();
-  EXPECT_NE(Forwarder(box, "kvOnLoadUrlEnd"), nullptr);
-  EXPECT_NE(Forwarder(box, "kvOnDownload"), nullptr);
-
-  std::string url = ServeMemberPage("begin.html", "<html><head><title>begin</title></head></html>");
+  const std::string page = "<html><head><title>begin</title></head></html>";
+  std::string url = ServeMemberPage("begin.html", page);
+  std::string archive = ServeMemberPage("release.zip", "PK");
   if (url.empty()) GTEST_SKIP() << "the loopback web server is not running";
   CallMember(box, 227, {Subroutine(reinterpret_cast<void*>(LoadBegins)), UserData(0x77)});
   CallMember(box, 197, {TextValue(url.c_str())});
   PumpUntilIdle();
   EXPECT_EQ(g_seen.which, 7);
+  EXPECT_EQ(g_seen.first, Bits(box.view()));
   EXPECT_EQ(g_seen.second, 0x77u);
   EXPECT_EQ(g_seen.texts, url);
   EXPECT_NE(g_seen.more[0], 0u);  // the network job
   EXPECT_EQ(TakeText(CallMember(box, 146)), "begin");  // the page loaded on
+
+  CallMember(box, 227, {Subroutine(reinterpret_cast<void*>(LoadBeginsHooked)), UserData(0)});
+  CallMember(box, 228, {Subroutine(reinterpret_cast<void*>(LoadEnds)), UserData(0x78)});
+  CallMember(box, 197, {TextValue(url.c_str())});
+  PumpUntilIdle();
+  EXPECT_EQ(g_seen.which, 10);
+  EXPECT_EQ(g_seen.first, Bits(box.view()));
+  EXPECT_EQ(g_seen.second, 0x78u);
+  EXPECT_EQ(g_seen.texts, url + "|" + page);
+  EXPECT_EQ(g_seen.more[1], g_seen.more[0]);  // the job the load began with
+
+  CallMember(box, 229, {Subroutine(reinterpret_cast<void*>(DownloadAsked)), UserData(0x79)});
+  CallMember(box, 197, {TextValue(archive.c_str())});
+  PumpUntilIdle();
+  EXPECT_EQ(g_seen.which, 11) << EngineLog();
+  EXPECT_EQ(g_seen.first, Bits(box.view()));
+  EXPECT_EQ(g_seen.second, 0x79u);
+  EXPECT_EQ(g_seen.texts, archive);
+}
+
+// What each of a URL request's callbacks was called with, in order.
+std::vector<std::string> g_request;
+std::string Hex(uint32_t value) {
+  char text[16];
+  snprintf(text, sizeof text, "%X", value);
+  return text;
+}
+void __stdcall WillRedirect(wkeWebView view, void* data, wkeWebUrlRequestPtr old, wkeWebUrlRequestPtr next,
+                            wkeWebUrlResponsePtr response) {
+  g_request.push_back("redirect " + Hex(Bits(data)) + " " + std::to_string(old != next) + " " +
+                      std::to_string(wkeNetGetHttpStatusCode(response)));
+}
+void __stdcall ReceivedResponse(wkeWebView view, void* data, wkeWebUrlRequestPtr, wkeWebUrlResponsePtr response) {
+  g_request.push_back("response " + Hex(Bits(data)) + " " + std::to_string(wkeNetGetHttpStatusCode(response)));
+}
+void __stdcall ReceivedData(wkeWebView view, void* data, wkeWebUrlRequestPtr, const char* bytes, int32_t length) {
+  g_request.push_back("data " + Hex(Bits(data)) + " " + std::string(bytes, length));
+}
+void __stdcall Failed(wkeWebView view, void* data, wkeWebUrlRequestPtr, const char* error) {
+  g_request.push_back("fail " + Hex(Bits(data)) + " " + std::string(error).substr(0, 9));
+}
+void __stdcall Finished(wkeWebView view, void* data, wkeWebUrlRequestPtr, uint32_t, uint32_t) {
+  g_request.push_back("finish " + Hex(Bits(data)));
+}
+
+TEST_F(CallbackCommandTest, EachUrlRequestCallbackGetsItsArguments) {
+  Box box = CreateBox();
+  std::string page = ServeMemberPage("index.html", "in folder");
+  if (page.empty()) GTEST_SKIP() << "the loopback web server is not running";
+  std::vector<ArgumentValue> all = {
+      Subroutine(reinterpret_cast<void*>(WillRedirect)), Subroutine(reinterpret_cast<void*>(ReceivedResponse)),
+      Subroutine(reinterpret_cast<void*>(ReceivedData)), Subroutine(reinterpret_cast<void*>(Failed)),
+      Subroutine(reinterpret_cast<void*>(Finished))};
+  const struct {
+    std::string url;
+    std::vector<std::string> calls;
+  } cases[] = {
+      // A folder named without its slash answers with a redirect to it.
+      {page.substr(0, page.rfind('/')), {"redirect AB 1 301", "response AB 200", "data AB in folder", "finish AB"}},
+      {"http://127.0.0.1:1/", {"fail AB net::ERR_"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    g_request.clear();
+    wkeWebUrlRequestPtr request = wkeNetCreateWebUrlRequest(c.url.c_str(), "GET", "");
+    std::vector<ArgumentValue> arguments = {IntValue(static_cast<int32_t>(Bits(request))), UserData(0xAB)};
+    arguments.insert(arguments.end(), all.begin(), all.end());
+    EXPECT_EQ(Value32(CallMember(box, 131, arguments)), 1u);
+    PumpUntilIdle();
+    EXPECT_EQ(g_request, c.calls) << EngineLog();
+  }
 }
 
 TEST_F(CallbackCommandTest, FaviconAndUrlRequestGiveTheEnginesAnswer) {
@@ -287,18 +372,23 @@ TEST_F(CallbackCommandTest, ReplacedToolsAndFaviconForwardersServeTheEarlierRequ
 
 TEST_F(CallbackCommandTest, DestroyingTheBoxReleasesEveryKeptForwarder) {
   Box box = CreateBox();
-  const void* any = reinterpret_cast<void*>(DevtoolsShown);
+  // Each with a subroutine of its own form: the engine may call any of them.
   const struct {
     int command;
     const char* key;
+    const void* subroutine;
   } setters[] = {
-      {224, "kvOnAlertBox"},   {225, "kvOnConfirmBox"},  {226, "kvOnPromptBox"},
-      {227, "kvOnLoadUrlBegin"}, {228, "kvOnLoadUrlEnd"}, {229, "kvOnDownload"},
-      {126, "kvCookieVisitorCallback"},
+      {224, "kvOnAlertBox", reinterpret_cast<void*>(FirstAlert)},
+      {225, "kvOnConfirmBox", reinterpret_cast<void*>(ConfirmYes)},
+      {226, "kvOnPromptBox", reinterpret_cast<void*>(PromptSeen)},
+      {227, "kvOnLoadUrlBegin", reinterpret_cast<void*>(LoadBegins)},
+      {228, "kvOnLoadUrlEnd", reinterpret_cast<void*>(LoadEnds)},
+      {229, "kvOnDownload", reinterpret_cast<void*>(DownloadAsked)},
+      {126, "kvCookieVisitorCallback", reinterpret_cast<void*>(CookieSeen)},
   };
   std::vector<void*> forwarders;
   for (const auto& s : setters) {
-    CallMember(box, s.command, {Subroutine(any), UserData(0)});
+    CallMember(box, s.command, {Subroutine(s.subroutine), UserData(0)});
     forwarders.push_back(Forwarder(box, s.key));
   }
   ExpectDestroyingReleases(box, forwarders);

@@ -127,12 +127,15 @@ TEST_F(LoadingTest, NavigationAnsweredFalseEndsTheLoadSilently) {
   EXPECT_FALSE(wkeIsLoading(view.get()));
 }
 
-TEST_F(LoadingTest, ViewDestroyedByACallbackOrWithALoadPendingRaisesNothingMore) {
+// Destroying a view ends its load as cancelled, through the callbacks still registered.
+TEST_F(LoadingTest, ViewDestroyedByACallbackOrWithALoadPendingEndsItsLoadAndRaisesNothingMore) {
   recorder.destroyInTitleChanged = true;
   wkeLoadHTMLW(view.get(), L"<title>Last words</title>");
   ASSERT_TRUE(PumpUntilIdle());
   view.Forget();
-  EXPECT_EQ(recorder.events.back(), "title Last words") << recorder.Joined();
+  ASSERT_GE(recorder.events.size(), 2u);
+  EXPECT_EQ(recorder.events[recorder.events.size() - 2], "title Last words") << recorder.Joined();
+  EXPECT_EQ(recorder.events.back(), "finish about:blank 2 net::ERR_ABORTED") << recorder.Joined();
 
   TestView other;
   CallbackRecorder quiet;
@@ -141,7 +144,7 @@ TEST_F(LoadingTest, ViewDestroyedByACallbackOrWithALoadPendingRaisesNothingMore)
   wkeDestroyWebView(other.get());
   other.Forget();
   ASSERT_TRUE(PumpUntilIdle());
-  EXPECT_TRUE(quiet.events.empty()) << quiet.Joined();
+  EXPECT_EQ(quiet.Joined(), "finish  2 net::ERR_ABORTED\n");
 }
 
 TEST_F(LoadingTest, StopEndsAPendingLoadAsCanceled) {

@@ -59,5 +59,6 @@ ENGINE_EXPORT void __cdecl wkeKillFocus(wkeWebView view) {
 
 // The caret sits at the start of the page's text.
 ENGINE_EXPORT wkeRect __cdecl wkeGetCaretRect(wkeWebView view) {
+  Record("wkeGetCaretRect(%s)", ViewName(view).c_str());
   return ArgView(view, __func__) ? wkeRect{8, 8, 1, 16} : wkeRect{0, 0, 0, 0};
 }

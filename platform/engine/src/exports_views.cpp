@@ -5,6 +5,7 @@
 #include "engine_state.h"
 #include "exports.h"
 #include "painting.h"
+#include "raise.h"
 #include "script_values.h"
 #include "text.h"
 #include "view.h"
@@ -63,9 +64,17 @@ ENGINE_EXPORT wkeWebView __cdecl wkeCreateWebView() {
   return HandleOf(v);
 }
 
+// As a real engine, it ends the view's page first: a load still running is
+// reported cancelled and the page's script context released, through whatever
+// callbacks are still registered.
 ENGINE_EXPORT void __cdecl wkeDestroyWebView(wkeWebView view) {
   Record("wkeDestroyWebView(%s)", ViewName(view).c_str());
-  if (View* v = ArgView(view, __func__)) DestroyView(v);
+  View* v = ArgView(view, __func__);
+  if (!v) return;
+  int serial = v->serial;
+  if (v->loading && !RaiseLoadingFinish(v, v->url, WKE_LOADING_CANCELED, L"net::ERR_ABORTED")) return;
+  if (v->hasDocument && !RaiseWillReleaseScriptContext(v)) return;
+  if (IsLive(v, serial)) DestroyView(v);
 }
 
 ENGINE_EXPORT void __cdecl wkeSetHandle(wkeWebView view, HWND wnd) {

@@ -49,7 +49,7 @@ bool IsDownload(const std::string& url, const std::string& mime) {
   return url.compare(0, 4, "http") == 0 && (mime == "application/zip" || mime == "application/octet-stream");
 }
 
-void Download(const LoadPtr& load, const std::string& url) {
+void Download(const LoadPtr& load, std::string url) {
   View* v = load->view;
   End(load);
   if (!RaiseDownload(v, url) || v->loadGeneration != load->generation) return;
