@@ -22,6 +22,13 @@ STANDIN_API void __cdecl standin_set_junk_bools(int junk);
 STANDIN_API void __cdecl standin_set_input_handled(int handled);
 // The content size that wkeGetContentWidth/Height report (-1, -1: the view's own size).
 STANDIN_API void __cdecl standin_set_content_size(wkeWebView view, int width, int height);
+// The page state the stand-in has no pointer or user for: the cursor type that
+// wkeGetCursorInfoType answers (0, the pointer, by default) and whether a user
+// gesture is being processed (no by default).
+STANDIN_API void __cdecl standin_set_cursor_type(wkeWebView view, int type);
+STANDIN_API void __cdecl standin_set_user_gesture(wkeWebView view, int processing);
+// A frame of the view that runs in another process: the one wkeIsWebRemoteFrame answers true for.
+STANDIN_API wkeWebFrameHandle __cdecl standin_remote_frame(wkeWebView view);
 
 // The call log: one line per engine call that changes something, and one per callback
 // raised, as "name(v<serial>, args...)" or "-> callbackName(v<serial>, args...)".

@@ -1,5 +1,6 @@
 // The box's inner window as the engine's input: character and key messages, the
-// Tab key, and the hit test of a borderless window.
+// Tab key and its hook, the unit found from the window, and the hit test of a
+// borderless window.
 #include "browser_box_fixture.h"
 
 namespace {
@@ -60,6 +61,31 @@ TEST_F(BrowserBoxTest, TabKeyIsDispatchedOnceMoreOnlyToEngineViews) {
   PumpUntilIdle();
   EXPECT_EQ(Count(EngineLog(), "wkeFireKeyDownEvent(" + ViewName(box) + ", 9,"), 2) << EngineLog();
   DestroyWindow(edit);
+}
+
+// Once the host has had the library free its data (code 6: the engine finalised,
+// the hook removed), the next box brings both back.
+TEST_F(BrowserBoxTest, EngineAndTabHookComeBackAfterTheLibrarysDataIsFreed) {
+  CreateBox();
+  standin_clear_log();
+  host_runtime::NotifyLibrary(library_, 6);
+  EXPECT_EQ(EngineLog(), "wkeFinalize()\n");
+  Box box = CreateBox();
+  EXPECT_EQ(EngineLog().find("wkeInitialize()\n"), EngineLog().find("wkeFinalize()\n") + 14) << EngineLog();
+  standin_clear_log();
+  PostMessageW(box.inner(), WM_KEYDOWN, VK_TAB, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(Count(EngineLog(), "wkeFireKeyDownEvent(" + ViewName(box) + ", 9,"), 2) << EngineLog();
+}
+
+// The inner window finds its unit through the outer one the first time and keeps
+// it on itself from then on.
+TEST_F(BrowserBoxTest, InnerWindowKeepsTheUnitItFoundOnItsParent) {
+  Box box = CreateBox();
+  SendMessageW(box.inner(), WM_NULL, 0, 0);
+  void* unit = GetPropA(box.outer(), "pUnitInfoDorik");
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(GetPropA(box.inner(), "pUnitInfoDorik"), unit);
 }
 
 TEST_F(BrowserBoxTest, BorderlessHitTestFindsEdgesAndCorners) {

@@ -71,7 +71,10 @@ TEST_F(PageCommandTest, FramesAndExecutionStatesAreTheEngines) {
   EXPECT_EQ(Value32(CallMember(box, 178, {frame})), 1u);
   EXPECT_EQ(Value32(CallMember(box, 178, {IntValue(0)})), 0u);
   EXPECT_EQ(Value32(CallMember(box, 172, {frame})), 0u);
+  EXPECT_EQ(Value32(CallMember(box, 172, {PointerValue(standin_remote_frame(box.view()))})), 1u);
   EXPECT_EQ(Value32(CallMember(box, 177)), 0u);
+  standin_set_user_gesture(box.view(), 1);
+  EXPECT_EQ(Value32(CallMember(box, 177)), 1u);
   EXPECT_EQ(Value32(CallMember(box, 166)), exec);
   EXPECT_EQ(Value32(CallMember(box, 164, {frame})), exec);
   EXPECT_EQ(Value32(CallMember(box, 164, {IntValue(0)})), 0u);

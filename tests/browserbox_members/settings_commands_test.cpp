@@ -39,12 +39,13 @@ TEST_F(SettingsCommandTest, ValuesReachTheEngineWithTheirConversion) {
       {179, {TextValue("D:\\插件")}, u8"wkeAddPluginDirectory({v}, D:\\插件)"},
       {180, {WideValue(L"D:\\插件W")}, u8"wkeAddPluginDirectory({v}, D:\\插件W)"},
       {204, {WideValue(L"Agent/宽")}, u8"wkeSetUserAgentW({v}, Agent/宽)"},
-      {220, {TextValue("eth0")}, "wkeSetViewNetInterface({v}, eth0)"},
+      // Texts passed unchanged keep their GBK bytes (plain literals are GBK here).
+      {220, {TextValue("网卡0")}, "wkeSetViewNetInterface({v}, 网卡0)"},
       // The device name and text go unchanged, the float's bits too.
-      {216, {TextValue("navigator.maxTouchPoints"), TextValue("t"), IntValue(5), FloatValue(2.5f)},
-       "wkeSetDeviceParameter({v}, navigator.maxTouchPoints, t|5|2.5)"},
+      {216, {TextValue("设备.触点"), TextValue("文本"), IntValue(5), FloatValue(2.5f)},
+       "wkeSetDeviceParameter({v}, 设备.触点, 文本|5|2.5)"},
       // The name goes unchanged; only the plain form's value becomes UTF-8.
-      {218, {TextValue("option"), TextValue("值")}, u8"wkeSetDebugConfig({v}, option, 值)"},
+      {218, {TextValue("选项"), TextValue("值")}, std::string("wkeSetDebugConfig({v}, 选项, ") + u8"值)"},
       {219, {TextValue("option"), TextValue(u8"值")}, u8"wkeSetDebugConfig({v}, option, 值)"},
   });
 }

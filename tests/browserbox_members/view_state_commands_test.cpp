@@ -17,6 +17,7 @@ void __stdcall ToolsIgnored(wkeWebView, void*) {}
 TEST_F(ViewStateCommandTest, GettersGiveTheEnginesAnswers) {
   Box box = CreateBox(std::nullopt, 400, 300);
   standin_set_content_size(box.view(), 123, 45);
+  standin_set_cursor_type(box.view(), 2);
   struct {
     int command;
     uint32_t expected;
@@ -27,7 +28,7 @@ TEST_F(ViewStateCommandTest, GettersGiveTheEnginesAnswers) {
       {156, 45},
       {148, Bits(box.inner())},
       {158, Bits(wkeGetViewDC(box.view()))},
-      {159, 0},  // the stand-in's cursor is always the pointer
+      {159, 2},
       {153, Bits(box.view())},
   };
   ASSERT_NE(wkeGetWidth(box.view()), wkeGetHeight(box.view()));  // so that a swap shows
@@ -75,6 +76,11 @@ TEST_F(ViewStateCommandTest, KeyValueStoreIsSharedWithTheLibrarysOwnKeys) {
   CallMember(box, 221, {TextValue("program key"), IntValue(-77)});
   EXPECT_EQ(static_cast<int32_t>(Value32(CallMember(box, 162, {TextValue("program key")}))), -77);
   EXPECT_EQ(Value32(CallMember(box, 162, {TextValue("never written")})), 0u);
+  // Keys are the program's bytes, unchanged, in the engine's store.
+  CallMember(box, 221, {TextValue("程序键"), IntValue(55)});
+  EXPECT_EQ(wkeGetUserKeyValue(box.view(), "程序键"), reinterpret_cast<void*>(55));
+  wkeSetUserKeyValue(box.view(), "引擎键", reinterpret_cast<void*>(66));
+  EXPECT_EQ(Value32(CallMember(box, 162, {TextValue("引擎键")})), 66u);
 
   CallMember(box, 208, {BoolValue(true)});
   EXPECT_EQ(Value32(CallMember(box, 162, {TextValue("kvIsZoom")})), 1u);
@@ -164,6 +170,14 @@ TEST_F(ViewStateCommandTest, MaximisedRectangleIsReportedAndTrackSizesLimitNothi
   MINMAXINFO before = AskSizeLimits(box.inner());
   CallMember(box, 210, {IntValue(640), IntValue(480)});
   CallMember(box, 211, {IntValue(20), IntValue(10)});
+  // Kept under their keys as width and height,
+  auto* maxTrack = static_cast<const int32_t*>(wkeGetUserKeyValue(box.view(), "kvTrackMaxSize"));
+  auto* minTrack = static_cast<const int32_t*>(wkeGetUserKeyValue(box.view(), "kvTrackMinSize"));
+  ASSERT_NE(maxTrack, nullptr);
+  ASSERT_NE(minTrack, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(maxTrack, maxTrack + 2), (std::vector<int32_t>{640, 480}));
+  EXPECT_EQ(std::vector<int32_t>(minTrack, minTrack + 2), (std::vector<int32_t>{20, 10}));
+  // but not applied.
   MINMAXINFO after = AskSizeLimits(box.inner());
   EXPECT_EQ(after.ptMinTrackSize.x, before.ptMinTrackSize.x);
   EXPECT_EQ(after.ptMinTrackSize.y, before.ptMinTrackSize.y);

@@ -41,9 +41,8 @@ TEST_F(VelmoraLibrary, DescribesItselfWithItsFixedFields) {
   EXPECT_EQ(info.reserved1, 0u);
   EXPECT_EQ(info.reserved2, 0u);
   EXPECT_EQ(info.dependentFiles, 0u);
-  if (info.commandCount > 0) {
-    EXPECT_NE(info.commandEntries, nullptr);
-  }
+  EXPECT_EQ(info.commandCount, 230);
+  EXPECT_NE(info.commandEntries, nullptr);
 
   // The same record, unchanged, on every call.
   LibraryInfo first;
@@ -77,10 +76,7 @@ TEST_F(VelmoraLibrary, AnswersTheHostsCodes) {
   for (int32_t code : {0, 2, 7, 13, 17}) EXPECT_EQ(host_runtime::NotifyLibrary(library_, code, 1, 2), -1) << code;
 
   const auto* links = reinterpret_cast<const char* const*>(host_runtime::NotifyLibrary(library_, 14));
-  if (library_.info->commandCount == 0) {
-    EXPECT_EQ(links, nullptr);
-    return;
-  }
+  ASSERT_EQ(library_.info->commandCount, 230);
   ASSERT_NE(links, nullptr);
   for (int i = 0; i < library_.info->commandCount; ++i) {
     ASSERT_NE(links[i], nullptr) << i;
@@ -92,7 +88,7 @@ TEST_F(VelmoraLibrary, AnswersTheHostsCodes) {
 
 TEST_F(VelmoraLibrary, CommandEntriesLeaveTheirArgumentsToTheCaller) {
   Load();
-  if (library_.info->commandCount == 0) GTEST_SKIP() << "no commands registered yet";
+  ASSERT_EQ(library_.info->commandCount, 230);
   // The unit method for a unit the host does not know finds no view and does nothing.
   std::vector<ArgumentValue> args = {host_runtime::UnitValue(1, 2)};
   ArgumentValue result = {};

@@ -236,10 +236,9 @@ ENGINE_EXPORT float __cdecl wkeGetMediaVolume(wkeWebView view) {
   return v ? v->mediaVolume : 0.0f;
 }
 
-// Always the pointer.
 ENGINE_EXPORT int __cdecl wkeGetCursorInfoType(wkeWebView view) {
-  ArgView(view, __func__);
-  return 0;
+  View* v = ArgView(view, __func__);
+  return v ? v->cursorType : 0;
 }
 
 ENGINE_EXPORT void __cdecl wkeSetViewNetInterface(wkeWebView view, const char* netInterface) {
@@ -285,8 +284,8 @@ ENGINE_EXPORT BoolWord __cdecl wkeIsMainFrame(wkeWebView view, wkeWebFrameHandle
 }
 
 ENGINE_EXPORT BoolWord __cdecl wkeIsWebRemoteFrame(wkeWebView view, wkeWebFrameHandle frame) {
-  ArgView(view, __func__);
-  return Answer(false);
+  View* v = ArgView(view, __func__);
+  return Answer(v && frame == &v->remoteFrame);
 }
 
 ENGINE_EXPORT const char* __cdecl wkeGetFrameUrl(wkeWebView view, wkeWebFrameHandle frame) {
@@ -305,6 +304,6 @@ ENGINE_EXPORT void __cdecl wkeWebFrameGetMainWorldScriptContext(wkeWebView view,
 }
 
 ENGINE_EXPORT BoolWord __cdecl wkeIsProcessingUserGesture(wkeWebView view) {
-  ArgView(view, __func__);
-  return Answer(false);
+  View* v = ArgView(view, __func__);
+  return Answer(v && v->userGesture);
 }

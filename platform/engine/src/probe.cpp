@@ -37,6 +37,19 @@ STANDIN_API void __cdecl standin_set_content_size(wkeWebView view, int width, in
   }
 }
 
+STANDIN_API void __cdecl standin_set_cursor_type(wkeWebView view, int type) {
+  if (View* v = FindView(view)) v->cursorType = type;
+}
+
+STANDIN_API void __cdecl standin_set_user_gesture(wkeWebView view, int processing) {
+  if (View* v = FindView(view)) v->userGesture = processing != 0;
+}
+
+STANDIN_API wkeWebFrameHandle __cdecl standin_remote_frame(wkeWebView view) {
+  View* v = FindView(view);
+  return v ? &v->remoteFrame : nullptr;
+}
+
 STANDIN_API const char* __cdecl standin_log() { return LogText().c_str(); }
 STANDIN_API void __cdecl standin_clear_log() { ClearLog(); }
 

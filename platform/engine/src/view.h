@@ -107,6 +107,9 @@ struct View : EngineViewTag {
   wkeProxy proxy = {};
 
   EngineFrameTag mainFrame{this};
+  EngineFrameTag remoteFrame{this};  // only for wkeIsWebRemoteFrame
+  int cursorType = 0;                // WkeCursorInfoPointer
+  bool userGesture = false;
   ExecState* exec = nullptr;
   Surface surface;
 };
