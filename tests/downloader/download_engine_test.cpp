@@ -47,7 +47,7 @@ TEST_F(DownloadEngineTest, DownloadsFilesOfEverySizeByteForByte) {
     Run(NginxUrl(urlPath));
     EXPECT_EQ(CompareWithFixture(kSavePath, size), "");
     ASSERT_FALSE(surface.labels.empty());
-    EXPECT_EQ(surface.labels.back(), "下载完成！");
+    EXPECT_EQ(surface.LastLabel(), "下载完成！");
     EXPECT_EQ(surface.bar, 100);
     // The bar is written only when its value changes, however many sub-requests a percent takes.
     EXPECT_TRUE(std::adjacent_find(surface.barHistory.begin(), surface.barHistory.end(),
@@ -106,7 +106,7 @@ TEST_F(DownloadEngineTest, AMissingOrShortPartFileStopsTheMergeBeforeTheSavePath
     ASSERT_EQ(surface.messages.size(), 1u);
     EXPECT_EQ(surface.messages[0].text, "缺少临时文件，无法整合文件。");
     EXPECT_EQ(surface.messages[0].title, "(default)");
-    EXPECT_EQ(surface.labels.back(), "下载失败");
+    EXPECT_EQ(surface.LastLabel(), "下载失败");
     EXPECT_EQ(ReadWholeFileForTest(kSavePath), "keep me");
     EXPECT_TRUE(FileExists(std::string(DownloadEngine::kTempRoot) + "2.temp"));
     EXPECT_TRUE(surface.revealed.empty());

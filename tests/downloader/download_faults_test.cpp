@@ -82,7 +82,7 @@ TEST_F(DownloadFaultsTest, AFailedPartLeavesItsResumeFileAndYesResumesExactly) {
     EXPECT_EQ(seenPiece, c.pieceLength);
     EXPECT_FALSE(otherResumeFiles);
     EXPECT_EQ(CompareWithFixture(kSavePath, c.size), "");
-    EXPECT_EQ(surface.labels.back(), "下载完成！");
+    EXPECT_EQ(surface.LastLabel(), "下载完成！");
     EXPECT_EQ(surface.bar, 100);
   }
 }
@@ -97,7 +97,7 @@ TEST_F(DownloadFaultsTest, NoRemovesTheTemporaryRootAndEndsInFailure) {
   };
   Run(FaultUrl("/fail-always-at/6251" + served));
   EXPECT_EQ(asked, 2);
-  EXPECT_EQ(surface.labels.back(), "下载失败");
+  EXPECT_EQ(surface.LastLabel(), "下载失败");
   EXPECT_FALSE(DirectoryExists(DownloadEngine::kTempRoot));
   EXPECT_EQ(ReadWholeFileForTest(kSavePath), "keep me");
 }
@@ -115,7 +115,7 @@ TEST_F(DownloadFaultsTest, AnAnswerThatIsNotTheAskedRangeFailsThePart) {
     Run(FaultUrl(std::string("/bad-part/") + fault + "/6251" + served));
     ASSERT_EQ(surface.messages.size(), 1u);
     EXPECT_EQ(surface.messages[0].text, kRetryQuestion);
-    EXPECT_EQ(surface.labels.back(), "下载失败");
+    EXPECT_EQ(surface.LastLabel(), "下载失败");
     EXPECT_EQ(ReadWholeFileForTest(kSavePath), "keep me");
   }
 }

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "file_utils.h"
 #include "support/child_process.h"
@@ -66,20 +68,19 @@ std::string Text(HWND window) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// How many requests for the update page nginx has answered with `status` (logged once answered).
-int AnsweredUpdatePageRequests(const std::string& status) {
+// The statuses nginx has answered the update page with, in order (logged once answered).
+std::vector<std::string> UpdatePageStatuses() {
   const std::string page = "/Dev/Update.html";
   std::ifstream log(WinePath(Env("TEST_NGINX_RANGE_LOG")));
-  int count = 0;
+  std::vector<std::string> statuses;
   for (std::string line; std::getline(log, line);) {
     std::istringstream fields(line);
     std::string uri, range, logged;
     fields >> uri >> range >> logged;
-    if (uri.size() >= page.size() && uri.compare(uri.size() - page.size(), page.size(), page) == 0 &&
-        logged == status)
-      ++count;
+    if (uri.size() >= page.size() && uri.compare(uri.size() - page.size(), page.size(), page) == 0)
+      statuses.push_back(logged);
   }
-  return count;
+  return statuses;
 }
 
 // A mouse click at the middle of `control`, through the system's input queue.
@@ -122,6 +123,7 @@ class DownloaderWindowTest : public ::testing::Test {
   }
 
   void Start(std::vector<int> answers) {
+    pageAnswersBefore = UpdatePageStatuses().size();
     test_support::ChildOptions options;
     options.executable = test_support::ThisExecutableDirectory() + "\\downloader_loopback.exe";
     options.workingDirectory = test_support::ThisExecutableDirectory();
@@ -138,9 +140,22 @@ class DownloaderWindowTest : public ::testing::Test {
   std::string Label() const { return Text(Control(kProgressLabel)); }
   bool ButtonEnabled() const { return IsWindowEnabled(Control(kDownloadButton)) != 0; }
   int Bar() const { return static_cast<int>(SendMessageA(Control(kProgressBar), PBM_GETPOS, 0, 0)); }
+  // The update page's answer to this start, once nginx has given it.
+  std::string PageAnswer() const {
+    const std::vector<std::string> statuses = UpdatePageStatuses();
+    return statuses.size() > pageAnswersBefore ? statuses[pageAnswersBefore] : "";
+  }
+  // Ends at once when the update page was answered with anything but 200.
   testing::AssertionResult WaitForLink(const std::string& version) {
-    return WaitUntil("the release link of " + version + " in the link box", 20000,
-                     [&] { return Text(Control(kLinkBox)) == ReleaseLink(version); });
+    testing::AssertionResult formed = WaitUntil("the release link of " + version + " in the link box", 20000, [&] {
+      const std::string answer = PageAnswer();
+      return (!answer.empty() && answer != "200") || Text(Control(kLinkBox)) == ReleaseLink(version);
+    });
+    const std::string answer = PageAnswer();
+    if (!answer.empty() && answer != "200") {
+      return testing::AssertionFailure() << "nginx answered the update page with " << answer;
+    }
+    return formed;
   }
   void Click() {
     if (Env("TEST_REAL_INPUT").empty()) PostMessageA(Control(kDownloadButton), BM_CLICK, 0, 0);
@@ -155,6 +170,7 @@ class DownloaderWindowTest : public ::testing::Test {
   }
 
   HWND window = nullptr;
+  size_t pageAnswersBefore = 0;
   std::thread child;
   std::atomic<bool> ended{false};
   test_support::ChildResult result;
@@ -199,10 +215,9 @@ TEST_F(DownloaderWindowTest, TheTitleFormsTheLinkAndTheButtonDownloadsTheArchive
 // A 404 page's title "404 Not Found" is no version: no link, and the button stays disabled.
 TEST_F(DownloaderWindowTest, APageWithoutAVersionTitleFormsNoLink) {
   DeleteFileA(WwwPath("Orvane安全/Dev/Update.html").c_str());
-  const int notFoundBefore = AnsweredUpdatePageRequests("404");
   Start({IDOK});
-  ASSERT_TRUE(WaitUntil("nginx's 404 answer to the update page", 20000,
-                        [&] { return AnsweredUpdatePageRequests("404") > notFoundBefore; }));
+  ASSERT_TRUE(WaitUntil("nginx's answer to the update page", 20000, [&] { return !PageAnswer().empty(); }));
+  ASSERT_EQ(PageAnswer(), "404");
   Sleep(500);  // time for the program to read the page's title
   EXPECT_EQ(Text(Control(kLinkBox)), "正在获取中...");
   EXPECT_EQ(Label(), "- 正在获取链接...");

@@ -48,6 +48,11 @@ class RecordingSurface : public DownloadSurface {
     return answer(m);
   }
   void RevealSavedFile(const std::string& path) override { revealed.push_back(path); }
+  // The label shown last; none yet when the run failed before its first.
+  std::string LastLabel() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return labels.empty() ? "(no label)" : labels.back();
+  }
   void ProcessMessages() override {}
 
   std::vector<std::string> labels;
