@@ -102,6 +102,26 @@ TEST(EngineWitness, WorkNotOwnedByTheViewCallsBackAfterTheViewIsGone) {
                                      "request from the view's handle"));
 }
 
+// A load is the view's: a job held past its view's end goes nowhere when continued.
+TEST(EngineWitness, HeldJobOfADestroyedViewIsContinuedHarmlessly) {
+  wkeWebView view = wkeCreateWebView();
+  wkeNetJob held = nullptr;
+  wkeOnLoadUrlBegin(view,
+                    [](wkeWebView, void* p, const char*, wkeNetJob job) {
+                      wkeNetHoldJobToAsynCommit(job);
+                      *static_cast<wkeNetJob*>(p) = job;
+                      return false;
+                    },
+                    &held);
+  wkeLoadURLW(view, Wide(ServeFile("held-late.html", "<title>late</title>")).c_str());
+  EXPECT_FALSE(PumpUntilIdle(300));
+  ASSERT_NE(held, nullptr);
+  wkeDestroyWebView(view);
+  wkeNetContinueJob(held);
+  EXPECT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(standin_live_view_count(), 0);
+}
+
 TEST(EngineWitness, UrlRequestReportsEachRedirectBeforeFollowingIt) {
   TestView view;
   std::vector<std::string> seen;

@@ -56,14 +56,16 @@ ENGINE_EXPORT void __cdecl wkeNetHoldJobToAsynCommit(wkeNetJob job) {
   if (NetJob* j = Job(job, "wkeNetHoldJobToAsynCommit")) j->held = true;
 }
 
-// A held job goes on from a posted task, not inside this call.
+// A held job goes on from a posted task, not inside this call. A real engine is
+// assumed to cancel the loads of a view it destroys: a job held past its view's
+// end may still be continued, and its load then finds the view gone and stops.
 ENGINE_EXPORT void __cdecl wkeNetContinueJob(wkeNetJob job) {
   NetJob* j = Job(job, "wkeNetContinueJob");
   if (!j || !j->held || !j->resume) return;
   j->held = false;
   std::function<void()> resume = std::move(j->resume);
   j->resume = nullptr;
-  PostTask(j->view->taskWindow, resume);
+  PostTask(j->taskWindow, resume);
 }
 
 ENGINE_EXPORT void __cdecl wkeNetCancelRequest(wkeNetJob job) {

@@ -15,6 +15,7 @@ std::set<NetJob*>& Live() {
 NetJob* NewJob(View* view, const std::string& url, bool post, const std::string& postData) {
   auto* job = new NetJob;
   job->view = view;
+  job->taskWindow = view->taskWindow;
   job->url = url;
   job->method = post ? kWkeRequestTypePost : kWkeRequestTypeGet;
   job->hasPost = post;

@@ -2,6 +2,8 @@
 // The program can read and change its request, hold it, hand it data or cancel it.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@ typedef std::vector<std::pair<std::string, std::string>> HeaderList;
 
 struct EngineNetJobTag {
   View* view = nullptr;
+  HWND taskWindow = nullptr;  // of the view's thread; the job may outlive the view
   std::string url;  // UTF-8
   wkeRequestType method = kWkeRequestTypeGet;
   HeaderList requestHeaders;
