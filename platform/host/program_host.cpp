@@ -245,11 +245,31 @@ void WriteIntProperty(uint32_t windowFormId, uint32_t controlFormId, int number,
 
 void RegisterCleanup(void (*routine)()) { State().cleanup = routine; }
 
+namespace {
+
+// A program run by the tests has no test framework around it: what the stand-in
+// engine saw that a real engine would not allow ends the program with this code
+// instead, the violations listed on the standard error.
+constexpr UINT kEngineViolationsExitCode = 0xE1;
+
+bool ReportEngineViolations() {
+  HMODULE engine = GetModuleHandleA("node.dll");
+  auto violations = reinterpret_cast<const char*(__cdecl*)()>(
+      reinterpret_cast<void*>(engine ? GetProcAddress(engine, "standin_violations") : nullptr));
+  if (!violations || !*violations()) return false;
+  DWORD written = 0;
+  const std::string text = std::string("the engine was called as a real engine would not allow:\n") + violations();
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  return true;
+}
+
+}  // namespace
+
 void EndProcess(int exitCode) {
   void (*routine)() = State().cleanup;
   State().cleanup = nullptr;
   if (routine) routine();
-  ExitProcess(static_cast<UINT>(exitCode));
+  ExitProcess(ReportEngineViolations() ? kEngineViolationsExitCode : static_cast<UINT>(exitCode));
 }
 
 }  // namespace program_host

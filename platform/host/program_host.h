@@ -83,7 +83,8 @@ ArgumentValue CallLibraryCommand(int library, int command, std::vector<ArgumentV
 std::string TakeTextResult(const ArgumentValue& result);
 
 void RegisterCleanup(void (*routine)());
-// Runs the clean-up routine and ends the process.
+// Runs the clean-up routine and ends the process; with exit code 0xE1 instead
+// when the stand-in engine recorded violations (listed on the standard error).
 [[noreturn]] void EndProcess(int exitCode);
 
 }  // namespace program_host
