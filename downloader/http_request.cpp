@@ -107,24 +107,65 @@ void SetHeader(DispatchObject& request, const std::string& name, const std::stri
   request.Call(L"SetRequestHeader", {&nameArg, &valueArg});
 }
 
-// Waits for the whole answer as a receive time-out would: the answer must begin within the time-out,
-// and each further span of it must bring more of the body, so a slow body that keeps arriving is
-// waited for to its end while a stalled one ends the wait. -1 waits without a limit of its own.
-void WaitForAnswer(DispatchObject& request, int timeoutSeconds) {
-  if (timeoutSeconds == -1) {
-    Variant answered;
-    request.Call(L"WaitForResponse", {}, &answered);
-    return;
-  }
-  size_t received = 0;
+// How a sent request ended.
+enum class Answer { kComplete, kRefused, kFailed };
+
+// Waits until the answer is complete, looking at its status and headers as soon as they have arrived
+// and before the object has gone far into the body, so that an answer the caller refuses is abandoned
+// instead of received whole. The head must arrive within timeoutMs (-1: no limit of its own); the
+// body is bounded by the object's receive time-out, which applies to each wait for more of it. The
+// body is never read while it is still arriving.
+Answer AwaitAnswer(DispatchObject& request, int timeoutMs, const HttpRequestOptions::HeadCheck& acceptHead,
+                   int& status, std::string& headers) {
+  const ULONGLONG start = GetTickCount64();
+  Variant code;
+  bool complete = false;
   for (;;) {
-    Variant seconds(timeoutSeconds), answered, partial;
-    if (FAILED(request.Call(L"WaitForResponse", {&seconds}, &answered)) || answered.Number() != 0) return;
-    if (FAILED(request.Get(L"ResponseBody", partial))) return;
-    size_t now = partial.ByteArray().size();
-    if (now <= received) return;
-    received = now;
+    Variant now(0), answered;
+    if (FAILED(request.Call(L"WaitForResponse", {&now}, &answered))) return Answer::kFailed;
+    complete = answered.Number() != 0;
+    if (SUCCEEDED(request.Get(L"Status", code))) break;
+    if (complete) return Answer::kFailed;
+    if (timeoutMs != -1 && GetTickCount64() - start >= static_cast<ULONGLONG>(timeoutMs)) return Answer::kFailed;
+    Sleep(1);
   }
+  Variant allHeaders;
+  request.Call(L"GetAllResponseHeaders", {}, &allHeaders);
+  status = static_cast<int>(code.Number());
+  headers = Gbk(allHeaders.Text());
+  if (acceptHead && !acceptHead(status, headers)) return Answer::kRefused;
+  // A wait reports the end of the answer only when it was waiting as the answer ended; one that
+  // returns early without that report found the answer already complete.
+  while (!complete) {
+    Variant second(1), answered;
+    const ULONGLONG waited = GetTickCount64();
+    if (FAILED(request.Call(L"WaitForResponse", {&second}, &answered))) return Answer::kFailed;
+    complete = answered.Number() != 0 || GetTickCount64() - waited < 500;
+  }
+  return Answer::kComplete;
+}
+
+// Stops a request whose answer is still arriving. The object's work on it runs on for a moment after
+// the abort, and releasing the object before that work has ended corrupts memory on some platforms,
+// so the release waits for it (a second at most).
+void StopRequest(DispatchObject& request) {
+  request.Call(L"Abort", {});
+  Variant second(1), answered;
+  request.Call(L"WaitForResponse", {&second}, &answered);
+}
+
+// A body shorter than the length its headers announce was cut off on the way.
+bool CutShort(const ByteSet& body, int method, int status, const std::string& headers) {
+  constexpr int kHeadMethod = 2;
+  if (method == kHeadMethod || status == 204 || status == 304) return false;
+  const std::string announced = GetHeaderValue(headers, "Content-Length");
+  if (announced.empty() || announced.size() > 18) return false;
+  uint64_t length = 0;
+  for (char c : announced) {
+    if (c < '0' || c > '9') return false;
+    length = length * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return body.size() < length;
 }
 
 }  // namespace
@@ -149,11 +190,6 @@ ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
     DispatchObject request(options.requestObject);
     if (!request.IsValid() && !request.CreateInstance(L"WinHttp.WinHttpRequest.5.1")) return ByteSet();
 
-    int timeoutSeconds = options.timeoutSeconds < 1 ? 15 : options.timeoutSeconds;
-    if (options.timeoutSeconds != -1) {
-      Variant ms(timeoutSeconds * 1000);
-      request.Call(L"SetTimeouts", {&ms, &ms, &ms, &ms});
-    }
     if (!options.proxy.empty()) {
       Variant setting(kUseNamedProxy), server(Wide(options.proxy));
       request.Call(L"SetProxy", {&setting, &server});
@@ -163,6 +199,12 @@ ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
       // request on every platform, and a server that never answers must not hold a worker for ever.
       Variant verb(Wide(kMethods[method])), link(Wide(url)), waited(true);
       request.Call(L"Open", {&verb, &link, &waited});
+    }
+    // Set on the opened request: opening resets them on some platforms.
+    const int timeoutMs = options.timeoutSeconds == -1 ? -1 : 1000 * (options.timeoutSeconds < 1 ? 15 : options.timeoutSeconds);
+    if (timeoutMs != -1) {
+      Variant ms(timeoutMs);
+      request.Call(L"SetTimeouts", {&ms, &ms, &ms, &ms});
     }
     if (options.noRedirect) {
       Variant option(kEnableRedirectsOption), off(0);
@@ -192,16 +234,24 @@ ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
       request.Call(L"Send", {&payload});
     }
 
-    WaitForAnswer(request, options.timeoutSeconds == -1 ? -1 : timeoutSeconds);
-
-    Variant responseBody, allHeaders, status;
-    request.Get(L"ResponseBody", responseBody);
-    body = responseBody.ByteArray();
-    request.Call(L"GetAllResponseHeaders", {}, &allHeaders);
-    std::string responseHeaders = Gbk(allHeaders.Text());
+    // A request that did not end in a whole, accepted answer reads as one that got no answer; the
+    // object is then stopped without its body being taken.
+    int status = 0;
+    std::string responseHeaders;
+    const Answer answer = AwaitAnswer(request, timeoutMs, options.acceptHead, status, responseHeaders);
+    if (answer == Answer::kComplete) {
+      Variant responseBody;
+      request.Get(L"ResponseBody", responseBody);
+      body = responseBody.ByteArray();
+    }
+    if (answer != Answer::kComplete) StopRequest(request);
+    if (answer != Answer::kComplete || CutShort(body, method, status, responseHeaders)) {
+      body.clear();
+      status = 0;
+      responseHeaders.clear();
+    }
     if (options.responseHeaders) *options.responseHeaders = responseHeaders;
-    request.Get(L"Status", status);
-    if (options.status) *options.status = static_cast<int>(status.Number());
+    if (options.status) *options.status = status;
 
     std::string received = ReceivedCookies(responseHeaders);
     if (options.mergeCookies && options.cookies) received = MergeCookies(*options.cookies, received);

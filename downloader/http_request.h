@@ -1,6 +1,7 @@
 #pragma once
 #include <oaidl.h>
 
+#include <functional>
 #include <string>
 
 #include "byte_set.h"
@@ -8,6 +9,8 @@
 // The optional parameters of HttpRequest. Every default is what an omitted parameter means; a null
 // pointer is an omitted out- or in/out parameter.
 struct HttpRequestOptions {
+  using HeadCheck = std::function<bool(int status, const std::string& responseHeaders)>;
+
   int method = 0;  // index into GET, POST, HEAD, PUT, OPTIONS, DELETE, TRACE, CONNECT; others are GET
   std::string body;            // text body, sent when bodyBytes is empty
   std::string* cookies = nullptr;     // in/out: sent as "Cookie"; rewritten ("Cookie:" removed, merged)
@@ -26,10 +29,14 @@ struct HttpRequestOptions {
   bool mergeCookies = true;
   bool addDefaultHeaders = true;
   bool normalizeHeaderNames = true;
+  // Asked with the status and the response headers as soon as they have arrived, before the body is
+  // taken; an answer it refuses is abandoned unread and the request ends as a failed one.
+  HeadCheck acceptHead;
 };
 
 // One HTTP request through the automation object "WinHttp.WinHttpRequest.5.1"; returns the response
-// body, empty when the request failed. The time-out bounds the wait for the answer to begin and for
-// each further piece of its body. A URL, header or cookie text holding CR or LF is refused before
-// anything is sent (empty body, out-parameters untouched).
+// body. The time-out bounds the wait for the answer to begin and for each further piece of its body.
+// A request that failed, timed out, was refused by acceptHead or whose body is shorter than its
+// Content-Length gives the empty body, empty response headers and status 0. A URL, header or cookie
+// text holding CR or LF is refused before anything is sent (empty body, out-parameters untouched).
 ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options = HttpRequestOptions());

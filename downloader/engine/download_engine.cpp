@@ -117,13 +117,17 @@ void DownloadEngine::RunDownload(const std::string& url, const std::string& save
 }
 
 bool DownloadEngine::ProbeTotalSize(int64_t& total) {
-  std::string headers;
+  std::string range;
   HttpRequestOptions probe;
   probe.method = 0;
   probe.headers = "Range : bytes=0-0";
-  probe.responseHeaders = &headers;
+  // Only the head is needed: the body, one byte or the whole file from a server that ignores the
+  // range, is never taken.
+  probe.acceptHead = [&](int, const std::string& headers) {
+    range = GetHeaderValue(headers, "Content-Range");
+    return false;
+  };
   HttpRequest(url_, probe);
-  const std::string range = GetHeaderValue(headers, "Content-Range");
   const size_t slash = range.rfind('/');
   return ParsePositive(slash == std::string::npos ? range : range.substr(slash + 1), total);
 }
@@ -162,19 +166,21 @@ void __stdcall DownloadEngine::PartTaskTrampoline(int32_t partNumber, int32_t re
   if (g_activeEngine) g_activeEngine->DownloadPart(partNumber, retryFlag);
 }
 
-// A sub-response is data only when it is exactly the range asked for.
+// A sub-response is data only when it is exactly the range asked for; one whose head already says
+// otherwise is refused before its body is received.
 bool DownloadEngine::FetchRange(int64_t first, int64_t last, std::string& body) {
-  std::string headers;
-  int status = 0;
-  HttpRequestOptions part;
-  part.headers = RangeHeader(first, last);
-  part.responseHeaders = &headers;
-  part.status = &status;
-  body = HttpRequest(url_, part);
   const std::string expectedRange =
       "bytes " + NumberText(first) + "-" + NumberText(last) + "/" + NumberText(totalSize_);
-  return status == 206 && GetHeaderValue(headers, "Content-Range") == expectedRange &&
-         static_cast<int64_t>(body.size()) == last - first + 1;
+  const std::string expectedLength = NumberText(last - first + 1);
+  HttpRequestOptions part;
+  part.headers = RangeHeader(first, last);
+  part.acceptHead = [&](int status, const std::string& headers) {
+    const std::string length = GetHeaderValue(headers, "Content-Length");
+    return status == 206 && GetHeaderValue(headers, "Content-Range") == expectedRange &&
+           (length.empty() || length == expectedLength);
+  };
+  body = HttpRequest(url_, part);
+  return static_cast<int64_t>(body.size()) == last - first + 1;
 }
 
 // The bar moves in whole percents while the label changes with every sub-request, so the bar is
@@ -216,20 +222,9 @@ void DownloadEngine::DownloadPart(int n, int retry) {
   std::string buffer;
   while (cur <= rec.end && cur < totalSize_) {
     std::string body;
-    if (!FetchRange(cur, subEnd, body)) {
-      const int64_t held = static_cast<int64_t>(buffer.size());
-      {
-        Held lock(context_.lock);
-        downloadedBytes_ -= held;
-      }
-      WriteResumeFile(partDir, ResumePoint{cur - held, subEnd - held, k});
-      failureFlag_ = 1;
+    if (!FetchRange(cur, subEnd, body) || !KeepBody(partDir, subEnd == rec.end, body, buffer, k)) {
+      FailPart(partDir, ResumePoint{cur, subEnd, k}, static_cast<int64_t>(buffer.size()));
       return;
-    }
-    buffer += body;
-    if (buffer.size() > kPieceThreshold) {
-      program_host::WriteWholeFile(partDir + NumberText(++k) + ".temp", buffer);
-      buffer.clear();
     }
     CreditProgress(static_cast<int64_t>(body.size()));
     cur = subEnd + 1;
@@ -237,16 +232,53 @@ void DownloadEngine::DownloadPart(int n, int retry) {
     if (subEnd > rec.end) subEnd = rec.end;
     surface_.ProcessMessages();
   }
-  if (!buffer.empty()) program_host::WriteWholeFile(partDir + NumberText(++k) + ".temp", buffer);
 
+  // Every byte of the part is in its pieces now: if they cannot be joined, a retry only joins them.
+  if (!AssemblePart(n, k)) {
+    FailPart(partDir, ResumePoint{rec.end + 1, rec.end, k}, 0);
+    return;
+  }
+  DeleteDirectoryTree(partDir);
+}
+
+// Adds an accepted body to the buffer and writes the buffer out as the next piece when it has grown
+// past the threshold or the part is complete. A piece that cannot be written leaves the buffer and
+// the piece count as they were before the body.
+bool DownloadEngine::KeepBody(const std::string& partDir, bool partComplete, const std::string& body,
+                              std::string& buffer, int64_t& k) {
+  buffer += body;
+  if (buffer.size() <= kPieceThreshold && !partComplete) return true;
+  if (!program_host::WriteWholeFile(partDir + NumberText(k + 1) + ".temp", buffer)) {
+    buffer.resize(buffer.size() - body.size());
+    return false;
+  }
+  ++k;
+  buffer.clear();
+  return true;
+}
+
+// Stops a part at `at` (the sub-request that failed, and the pieces written so far) with `held` bytes
+// of the buffer not yet in a piece: they were credited, so they are taken back, and the resume file
+// points at the first byte that is in no piece.
+void DownloadEngine::FailPart(const std::string& partDir, const ResumePoint& at, int64_t held) {
+  {
+    Held lock(context_.lock);
+    downloadedBytes_ -= held;
+  }
+  WriteResumeFile(partDir, ResumePoint{at.start - held, at.end - held, at.seq});
+  failureFlag_ = 1;
+}
+
+// Joins pieces 1 to k into the part file; false when a piece or the part file cannot be read or written.
+bool DownloadEngine::AssemblePart(int n, int64_t k) {
   const uint32_t handle = MappedFileOpen(PartFile(n), 4);
-  for (int64_t i = 1; i <= k; ++i) {
-    const std::string piece = partDir + NumberText(i) + ".temp";
-    if (FileExists(piece)) AppendFileTo(handle, piece);
+  bool ok = handle != 0;
+  for (int64_t i = 1; ok && i <= k; ++i) {
+    ok = AppendFileTo(handle, PartDir(n) + NumberText(i) + ".temp");
     surface_.ProcessMessages();
   }
-  MappedFileClose(handle);
-  DeleteDirectoryTree(partDir);
+  if (handle) MappedFileClose(handle);
+  return ok;
 }
 
 // Every part file must be there with its full length before the save path is emptied.

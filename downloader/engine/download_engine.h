@@ -6,6 +6,7 @@
 #include "engine/download_context.h"
 #include "engine/download_surface.h"
 #include "engine/part_table.h"
+#include "engine/resume_file.h"
 
 // Fetches one remote file into the save path in up to 16 ranged parts run on the context's pool,
 // with per-part resume files, the retry question and the merge. One run at a time.
@@ -34,6 +35,10 @@ class DownloadEngine {
 
   bool ProbeTotalSize(int64_t& total);
   bool FetchRange(int64_t first, int64_t last, std::string& body);
+  bool KeepBody(const std::string& partDir, bool partComplete, const std::string& body, std::string& buffer,
+                int64_t& k);
+  void FailPart(const std::string& partDir, const ResumePoint& at, int64_t held);
+  bool AssemblePart(int n, int64_t k);
   void CreditProgress(int64_t delta);
   bool PartFilesComplete();
   bool MergeParts();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <functional>
 
 #include "http_request.h"
@@ -42,6 +43,7 @@ std::vector<std::string> HeaderCalls(const std::vector<std::string>& calls) {
 TEST(HttpRequestCalls, DefaultGetMakesTheCallsInOrder) {
   RecordingRequest request;
   request.responseBody = ByteSet("\0\x01\xFF", 3);
+  request.responseHeaders = L"HTTP/1.1 206 Partial Content\r\nContent-Length: 3\r\n\r\n";
   request.status = 206;
   int status = 0;
   std::string headers;
@@ -53,16 +55,16 @@ TEST(HttpRequestCalls, DefaultGetMakesTheCallsInOrder) {
     return o;
   }());
   EXPECT_THAT(request.calls,
-              ElementsAre("SetTimeouts(15000, 15000, 15000, 15000)", "Open(\"GET\", \"http://127.0.0.1/a\", true)",
+              ElementsAre("Open(\"GET\", \"http://127.0.0.1/a\", true)", "SetTimeouts(15000, 15000, 15000, 15000)",
                           "SetRequestHeader(\"Accept\", \"*/*\")",
                           "SetRequestHeader(\"Referer\", \"http://127.0.0.1/a\")",
                           "SetRequestHeader(\"Accept-Language\", \"zh-cn\")",
                           "SetRequestHeader(\"User-Agent\", \"Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)\")",
-                          "Send(\"\")", "WaitForResponse(15)", "ResponseBody", "GetAllResponseHeaders()",
-                          "Status"));
+                          "Send(\"\")", "WaitForResponse(0)", "Status", "GetAllResponseHeaders()",
+                          "ResponseBody"));
   EXPECT_EQ(body, request.responseBody);
   EXPECT_EQ(status, 206);
-  EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n");
+  EXPECT_EQ(headers, "HTTP/1.1 206 Partial Content\r\nContent-Length: 3\r\n\r\n");
   EXPECT_EQ(request.References(), 1u) << "the borrowed object's reference is given back";
 }
 
@@ -77,12 +79,11 @@ TEST(HttpRequestCalls, OptionsChangeTheCallsAsTheyShould) {
       {"POST", [](HttpRequestOptions& o) { o.method = 1; o.body = "a=1"; },
        {"Open(\"POST\", \"http://127.0.0.1/a\", true)",
         "SetRequestHeader(\"Content-Type\", \"application/x-www-form-urlencoded\")", "Send(\"a=1\")"}, {}},
-      {"time-out 3", [](HttpRequestOptions& o) { o.timeoutSeconds = 3; },
-       {"SetTimeouts(3000, 3000, 3000, 3000)", "WaitForResponse(3)"}, {}},
+      {"time-out 3", [](HttpRequestOptions& o) { o.timeoutSeconds = 3; }, {"SetTimeouts(3000, 3000, 3000, 3000)"}, {}},
       {"time-out 0", [](HttpRequestOptions& o) { o.timeoutSeconds = 0; },
-       {"SetTimeouts(15000, 15000, 15000, 15000)", "WaitForResponse(15)"}, {}},
-      {"time-out -1", [](HttpRequestOptions& o) { o.timeoutSeconds = -1; }, {"WaitForResponse()"},
-       {"SetTimeouts(15000, 15000, 15000, 15000)", "WaitForResponse(15)"}},
+       {"SetTimeouts(15000, 15000, 15000, 15000)"}, {}},
+      {"time-out -1", [](HttpRequestOptions& o) { o.timeoutSeconds = -1; }, {},
+       {"SetTimeouts(15000, 15000, 15000, 15000)"}},
       {"own accept", [](HttpRequestOptions& o) { o.headers = "accept: text/html"; },
        {"SetRequestHeader(\"Accept\", \"text/html\")"}, {"SetRequestHeader(\"Accept\", \"*/*\")"}},
       {"no redirect", [](HttpRequestOptions& o) { o.noRedirect = true; }, {"Option[6]=0"}, {}},
@@ -184,6 +185,50 @@ TEST(HttpRequestCalls, LineBreaksInTheLinkHeadersOrCookiesAreRefusedBeforeAnyCal
   EXPECT_EQ(injected, "a=1\r\nX-Evil: 1");
 }
 
+// An answer refused on its head, or whose body is shorter than its Content-Length, is a failed
+// request: its body is never taken and nothing of it is reported.
+TEST(HttpRequestCalls, ARefusedOrCutAnswerEndsAsAFailedRequest) {
+  struct Case {
+    const char* what;
+    const wchar_t* headers;
+    int method;
+    bool refuse;
+    bool delivered;
+  } cases[] = {
+      {"refused", L"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n", 0, true, false},
+      {"cut", L"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", 0, false, false},
+      {"whole", L"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n", 0, false, true},
+      {"no length", L"HTTP/1.1 200 OK\r\n\r\n", 0, false, true},
+      {"HEAD", L"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", 2, false, true},
+  };
+  for (const Case& c : cases) {
+    RecordingRequest request;
+    request.responseHeaders = c.headers;
+    int status = -1, seenStatus = -1;
+    std::string headers = "stale", seenHeaders;
+    ByteSet body = HttpRequest(kUrl, [&] {
+      HttpRequestOptions o;
+      o.requestObject = &request;
+      o.method = c.method;
+      o.status = &status;
+      o.responseHeaders = &headers;
+      o.acceptHead = [&](int code, const std::string& head) {
+        seenStatus = code;
+        seenHeaders = head;
+        return !c.refuse;
+      };
+      return o;
+    }());
+    EXPECT_EQ(seenStatus, 200) << c.what;
+    EXPECT_EQ(seenHeaders, std::string(c.headers, c.headers + wcslen(c.headers))) << c.what;
+    EXPECT_EQ(body, c.delivered ? request.responseBody : ByteSet()) << c.what;
+    EXPECT_EQ(status, c.delivered ? 200 : 0) << c.what;
+    EXPECT_EQ(headers.empty(), !c.delivered) << c.what;
+    EXPECT_EQ(std::count(request.calls.begin(), request.calls.end(), "ResponseBody"), c.refuse ? 0 : 1) << c.what;
+    EXPECT_EQ(std::count(request.calls.begin(), request.calls.end(), "Abort()"), c.refuse ? 1 : 0) << c.what;
+  }
+}
+
 // Requests against the loopback servers.
 class HttpRequestLive : public ::testing::Test {
  protected:
@@ -262,10 +307,20 @@ TEST_F(HttpRequestLive, TimeOutIsPerPieceSoASlowBodyArrivesWholeAndAStalledOneEn
   o.timeoutSeconds = 1;
   // Ten pieces 0.3 s apart: three seconds in all, but never a second without data.
   EXPECT_TRUE(HttpRequest(FaultUrl("/trickle/3/100000"), o) == PatternBytes(0, 100000));
-  ULONGLONG start = GetTickCount64();
-  ByteSet body = HttpRequest(FaultUrl("/stall/10/100"), o);
-  EXPECT_LT(GetTickCount64() - start, 5000u);
-  EXPECT_LT(body.size(), 100u);
+  // A body that stops for longer than the time-out, or comes slower than one piece per time-out, was
+  // not received: what had arrived of it is no answer.
+  for (const char* path : {"/stall/10/100", "/trickle/20/100000"}) {
+    int status = -1;
+    std::string headers = "stale";
+    o.status = &status;
+    o.responseHeaders = &headers;
+    ULONGLONG start = GetTickCount64();
+    ByteSet body = HttpRequest(FaultUrl(path), o);
+    EXPECT_LT(GetTickCount64() - start, 5000u) << path;
+    EXPECT_TRUE(body.empty()) << path << ": " << body.size() << " bytes";
+    EXPECT_EQ(status, 0) << path;
+    EXPECT_EQ(headers, "") << path;
+  }
 }
 
 TEST_F(HttpRequestLive, RedirectsAreFollowedUnlessRefused) {

@@ -7,7 +7,7 @@ namespace {
 
 const wchar_t* const kMembers[] = {L"SetTimeouts", L"SetProxy", L"Open", L"Option", L"SetCredentials",
                                    L"SetRequestHeader", L"Send", L"WaitForResponse", L"ResponseBody", L"GetAllResponseHeaders",
-                                   L"Status"};
+                                   L"Status", L"Abort"};
 
 std::string Gbk(const wchar_t* text, UINT length) {
   std::string out(length * 2 + 1, '\0');

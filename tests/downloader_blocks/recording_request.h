@@ -6,7 +6,7 @@
 
 // An automation object in place of the HTTP request object: it records every call as
 // "Name(arg, ...)" (a property write as "Name[index]=value") with texts in GBK, and answers
-// ResponseBody, GetAllResponseHeaders and Status with canned values.
+// ResponseBody, GetAllResponseHeaders and Status with canned values (WaitForResponse with true).
 class RecordingRequest : public IDispatch {
  public:
   std::vector<std::string> calls;
