@@ -145,13 +145,14 @@ Answer AwaitAnswer(DispatchObject& request, int timeoutMs, const HttpRequestOpti
   return Answer::kComplete;
 }
 
-// Stops a request whose answer is still arriving. The object's work on it runs on for a moment after
-// the abort, and releasing the object before that work has ended corrupts memory on some platforms,
-// so the release waits for it (a second at most).
+// Stops a request whose answer may still be arriving. The object's work on it runs on for a moment
+// after the abort, and releasing the object before that work has ended corrupts memory on some
+// platforms, so the release waits a little. (A wait on the object is no use here: on a window thread
+// it does not end while messages keep coming.)
 void StopRequest(DispatchObject& request) {
+  constexpr DWORD kWindDownMs = 100;
   request.Call(L"Abort", {});
-  Variant second(1), answered;
-  request.Call(L"WaitForResponse", {&second}, &answered);
+  Sleep(kWindDownMs);
 }
 
 // A body shorter than the length its headers announce was cut off on the way.

@@ -72,16 +72,77 @@ TEST_F(DownloadEngineTest, ProgressStartsAtZeroAndCountsEveryByteOnce) {
   EXPECT_TRUE(std::is_sorted(surface.barHistory.begin(), surface.barHistory.end()));
 }
 
-TEST_F(DownloadEngineTest, LeftoversOfAnInterruptedRunAreNeverMerged) {
-  // An earlier run of a larger file left part files and a resume file behind.
-  EnsureDirectoryTree(std::string(DownloadEngine::kTempRoot) + "12\\");
-  for (int n = 1; n <= 16; ++n) {
-    WriteWholeFileForTest(std::string(DownloadEngine::kTempRoot) + std::to_string(n) + ".temp", "stale");
+// A part whose piece or part file cannot be written is a failed part: its data stays, Yes goes on from
+// its resume file to a whole archive and No removes everything.
+TEST_F(DownloadEngineTest, APartThatCannotBeWrittenOrAssembledIsRetriedNotLost) {
+  const int64_t size = 100000;
+  const std::string url = NginxUrl(ServeFixture("engine-blocked.bin", size));
+  const struct {
+    const char* blocked;  // made a directory once the run has started
+    int answer;
+  } cases[] = {
+      {"3.temp", DownloadSurface::kAnswerYes}, {"3\\1.temp", DownloadSurface::kAnswerYes},
+      {"3.temp", 0}, {"3\\1.temp", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.blocked) + (c.answer ? " Yes" : " No"));
+    const std::string blocker = std::string(DownloadEngine::kTempRoot) + c.blocked;
+    DeleteFileA(kSavePath);
+    surface.messages.clear();
+    surface.onLabel = [&](const std::string& label) {
+      if (label.rfind("- 正在下载:0MB/", 0) == 0) EnsureDirectoryTree(blocker + "\\");
+    };
+    surface.answer = [&](const RecordingSurface::Message&) {
+      RemoveDirectoryA(blocker.c_str());
+      return c.answer;
+    };
+    Run(url);
+    ASSERT_EQ(surface.messages.size(), 1u);
+    EXPECT_EQ(surface.messages[0].text, "部分数据下载失败，是否重试？选择【否】将删除已下载数据");
+    if (c.answer) {
+      EXPECT_EQ(CompareWithFixture(kSavePath, size), "");
+      EXPECT_EQ(surface.labels.back(), "下载完成！");
+    } else {
+      EXPECT_FALSE(FileExists(kSavePath));
+      EXPECT_EQ(surface.labels.back(), "下载失败");
+    }
+    EXPECT_FALSE(DirectoryExists(DownloadEngine::kTempRoot));
   }
+}
+
+TEST_F(DownloadEngineTest, LeftoversOfAnInterruptedRunAreNeverMerged) {
+  // An earlier run of a file of this size left its part files, of the right lengths but stale bytes,
+  // and a resume file behind.
+  const int64_t size = 100000;
+  const std::string url = NginxUrl(ServeFixture("engine-after-leftovers.bin", size));
+  PartTable table;
+  table.Rebuild(16);
+  for (int n = 1, made = table.Split(size); n <= made; ++n) {
+    WriteWholeFileForTest(std::string(DownloadEngine::kTempRoot) + std::to_string(n) + ".temp",
+                          std::string(static_cast<size_t>(table[n].Length()), 'x'));
+  }
+  EnsureDirectoryTree(std::string(DownloadEngine::kTempRoot) + "12\\");
   WriteWholeFileForTest(std::string(DownloadEngine::kTempRoot) + "12\\retry.ini", "[retry]\r\nstart=0\r\n");
-  Run(NginxUrl(ServeFixture("engine-after-leftovers.bin", 100)));
-  EXPECT_EQ(CompareWithFixture(kSavePath, 100), "");
-  EXPECT_TRUE(surface.messages.empty());
+  // This run cannot assemble part 3 until the question: its part file is held open by someone else.
+  const std::string part3 = std::string(DownloadEngine::kTempRoot) + "3.temp";
+  HANDLE held = INVALID_HANDLE_VALUE;
+  auto release = [&] {
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    held = INVALID_HANDLE_VALUE;
+  };
+  surface.onLabel = [&](const std::string& label) {
+    if (label.rfind("- 正在下载:0MB/", 0) == 0)
+      held = CreateFileA(part3.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    if (label == "下载完毕，开始整合文件") release();
+  };
+  surface.answer = [&](const RecordingSurface::Message&) {
+    release();
+    return DownloadSurface::kAnswerYes;
+  };
+  Run(url);
+  release();
+  EXPECT_EQ(CompareWithFixture(kSavePath, size), "");
+  EXPECT_EQ(surface.labels.back(), "下载完成！");
 }
 
 // The merge checks every part file before it empties the save path.

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <psapi.h>
+
+#include <atomic>
+#include <fstream>
+#include <set>
+#include <thread>
 
 #include "engine/download_engine.h"
 #include "file_utils.h"
@@ -139,6 +145,79 @@ TEST_F(DownloadFaultsTest, AProbeWithoutAPositiveTotalGivesTheSizeMessage) {
     ASSERT_EQ(surface.messages.size(), 1u);
     EXPECT_EQ(surface.messages[0].text, "无法得到下载文件大小，取消下载");
   }
+}
+
+// The Range headers of the fault server's log from line `from` on.
+std::vector<std::string> LoggedFaultRanges(size_t from) {
+  std::ifstream log(WinePath(Env("TEST_FAULT_LOG")));
+  std::vector<std::string> ranges;
+  size_t line = 0;
+  for (std::string text; std::getline(log, text); ++line) {
+    if (line >= from) ranges.push_back(text.substr(text.find(" | ") + 3));
+  }
+  return ranges;
+}
+
+TEST_F(DownloadFaultsTest, YesResubmitsOnlyTheFailedParts) {
+  // Parts of 6251 bytes: parts 3 and 9 fail once, the others finish at the first attempt.
+  const std::string served = ServeFixture("faults-two.bin", 100000);
+  size_t logged = 0;
+  surface.answer = [&](const RecordingSurface::Message&) {
+    logged = LoggedFaultRanges(0).size();
+    return DownloadSurface::kAnswerYes;
+  };
+  Run(FaultUrl("/fail-once-at/12502,50008" + served));
+  ASSERT_EQ(surface.messages.size(), 1u);
+  const std::vector<std::string> again = LoggedFaultRanges(logged);
+  EXPECT_EQ(std::set<std::string>(again.begin(), again.end()),
+            (std::set<std::string>{"bytes=12502-18752", "bytes=50008-56258"}));
+  EXPECT_EQ(again.size(), 2u);
+  EXPECT_EQ(CompareWithFixture(kSavePath, 100000), "");
+}
+
+TEST_F(DownloadFaultsTest, ARunAfterARunEndedWithNoStartsFromZero) {
+  surface.answer = [](const RecordingSurface::Message&) { return 0; };
+  Run(FaultUrl("/fail-always-at/6251" + ServeFixture("faults-then.bin", 100000)));
+  ASSERT_EQ(surface.labels.back(), "下载失败");
+  surface.labels.clear();
+  surface.barHistory.clear();
+  Run(FaultUrl("/file" + ServeFixture("faults-after-no.bin", 100000)));
+  ASSERT_FALSE(surface.labels.empty());
+  EXPECT_EQ(surface.labels.front(), "- 正在下载:0MB/0.1MB  进度:0%");
+  EXPECT_EQ(surface.barHistory.front(), 0);
+  EXPECT_EQ(surface.bar, 100);
+  EXPECT_EQ(CompareWithFixture(kSavePath, 100000), "");
+}
+
+// Committed private memory of this process.
+size_t PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PagefileUsage;
+}
+
+// Every sub-request answered with 200 and the whole 1 GiB file: each is refused before its body is
+// received, so memory stays small however large the wrong answers are.
+TEST_F(DownloadFaultsTest, WrongAnswersOfAHugeFileDoNotTakeTheMemory) {
+  const int64_t size = int64_t{1} << 30;
+  const std::string served = ServeZeros("faults-huge.bin", size);
+  std::atomic<bool> running{true};
+  std::atomic<size_t> peak{PrivateBytes()};
+  std::thread watcher([&] {
+    while (running) {
+      peak = std::max(peak.load(), PrivateBytes());
+      Sleep(5);
+    }
+  });
+  surface.answer = [](const RecordingSurface::Message&) { return 0; };
+  Run(FaultUrl("/after-probe/whole" + served));
+  running = false;
+  watcher.join();
+  ASSERT_EQ(surface.messages.size(), 1u);
+  EXPECT_EQ(surface.messages[0].text, kRetryQuestion);
+  EXPECT_EQ(surface.labels.back(), "下载失败");
+  EXPECT_LT(peak.load(), size_t{100} << 20) << peak.load() / 1048576 << " MiB";
 }
 
 }  // namespace

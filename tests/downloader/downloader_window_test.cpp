@@ -269,4 +269,31 @@ TEST_F(DownloaderWindowTest, ClosingTheWindowDuringADownloadEndsTheProcessWithEx
   EXPECT_TRUE(DirectoryExists(kTempRoot));  // an interrupted run leaves its temporary tree
 }
 
+// Closing the window right after the retry question was answered, at many moments of what follows,
+// ends the process with exit code 0 every time.
+TEST_F(DownloaderWindowTest, ClosingTheWindowAfterTheRetryAnswerEndsWithExitCode0) {
+  ServeUpdatePage("3.2.4");
+  const struct {
+    int answer;
+    const char* path;
+  } answers[] = {{IDNO, "/bad-part/wrong-range/6251"}, {IDYES, "/fail-once-at/6251"}};
+  int round = 0;
+  for (const auto& a : answers) {
+    for (DWORD delayMs : {0u, 20u, 150u}) {
+      SCOPED_TRACE((a.answer == IDNO ? "No, " : "Yes, ") + std::to_string(delayMs) + " ms");
+      Start({a.answer});
+      ASSERT_TRUE(WaitForLink("3.2.4"));
+      // Each round has a file of its own: the fault server fails a path once.
+      const std::string served = ServeFixture("close-" + std::to_string(++round) + ".bin", 100000);
+      const std::string faultUrl = "http://127.0.0.1:" + Env("TEST_FAULT_PORT") + a.path + served;
+      SendMessageA(Control(kLinkBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(faultUrl.c_str()));
+      Click();
+      ASSERT_TRUE(WaitFor([&] { return Label() == "下载失败" || Label() == "下载完成！" || ended; }, 30000));
+      Sleep(delayMs);
+      EXPECT_EQ(CloseAndWait(), 0u);
+      EXPECT_FALSE(result.timedOut);
+    }
+  }
+}
+
 }  // namespace

@@ -62,6 +62,19 @@ std::string ServeFixture(const std::string& name, int64_t size) {
   return "/" + unique;
 }
 
+std::string ServeZeros(const std::string& name, int64_t size) {
+  const std::string unique = ProcessTag() + "-" + name;
+  const std::string path = WinePath(Env("TEST_WWW_DIR") + "/" + unique);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  LARGE_INTEGER end;
+  end.QuadPart = size;
+  SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+  SetEndOfFile(file);
+  CloseHandle(file);
+  g_served.push_back(path);
+  return "/" + unique;
+}
+
 void RemoveServedFixtures() {
   for (const std::string& path : g_served) DeleteFileA(path.c_str());
   g_served.clear();

@@ -14,6 +14,9 @@ std::string WinePath(const std::string& unixPath);
 // Writes a fixture file of `size` bytes under $TEST_WWW_DIR; returns its URL path, "/" and a name
 // made from `name` that is unique to this test process.
 std::string ServeFixture(const std::string& name, int64_t size);
+// A fixture of `size` zero bytes, left sparse so that even a large one costs no time or disk;
+// returns its URL path as ServeFixture does.
+std::string ServeZeros(const std::string& name, int64_t size);
 // Deletes every fixture file this process has served.
 void RemoveServedFixtures();
 std::string NginxUrl(const std::string& urlPath);

@@ -11,8 +11,12 @@ the URL path:
   /<fault>[/<seconds>]/<source>       every answer has the fault (see FAULTS)
   /bad-part/<fault>[/<seconds>]/<start>/<source>
                                       only the answers to ranges that start at byte <start> have it
-  /fail-once-at/<start>/<source>      only the first answer to a range that starts at <start> is
-                                      short (once per URL path: use fresh names per test)
+  /fail-once-at/<starts>/<source>     only the first answer to a range that starts at one of the
+                                      comma-separated <starts> is short (once per start and URL path:
+                                      use fresh names per test)
+  /after-probe/<fault>[/<seconds>]/<source>
+                                      the one-byte probe "bytes=0-0" is answered soundly, every
+                                      other answer has the fault
   /fail-always-at/<start>/<source>    the same as /bad-part/short/<start>/<source>
   /ignore-range/<source>              the same as /whole/<source>
   /probe-total/<total>/<source>       206 with one byte and "Content-Range: bytes 0-0/<total>"
@@ -252,10 +256,17 @@ class Handler(BaseHTTPRequestHandler):
             if kind == "fail-once-at":
                 source = self.source(parts[2:])
                 with self.failed_lock:
-                    fail = self.starts_at(int(parts[1]), source) and url.path not in self.failed_once
+                    starts = [int(s) for s in parts[1].split(",")]
+                    keys = [(url.path, s) for s in starts if self.starts_at(s, source)]
+                    fail = bool(keys) and keys[0] not in self.failed_once
                     if fail:
-                        self.failed_once.add(url.path)
+                        self.failed_once.add(keys[0])
                 return self.serve(source, short if fail else None)
+            if kind == "after-probe":
+                fault, rest = self.fault(parts[1:])
+                source = self.source(rest)
+                probe = parse_range(self.headers.get("Range"), source.size) == (0, 0)
+                return self.serve(source, None if probe else fault)
             return self.send_bytes(404, b"")
         except OSError:
             return self.send_bytes(404, b"")
@@ -304,9 +315,12 @@ class Handler(BaseHTTPRequestHandler):
             self.write(body)
 
     def write(self, body):
-        for chunk in body.chunks():
-            self.wfile.write(chunk)
-        self.wfile.flush()
+        try:
+            for chunk in body.chunks():
+                self.wfile.write(chunk)
+            self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True  # the client stopped reading
 
 
 def main():
