@@ -101,10 +101,10 @@ TEST_F(DownloadEngineTest, APartThatCannotBeWrittenOrAssembledIsRetriedNotLost) 
     EXPECT_EQ(surface.messages[0].text, "部分数据下载失败，是否重试？选择【否】将删除已下载数据");
     if (c.answer) {
       EXPECT_EQ(CompareWithFixture(kSavePath, size), "");
-      EXPECT_EQ(surface.labels.back(), "下载完成！");
+      EXPECT_EQ(surface.LastLabel(), "下载完成！");
     } else {
       EXPECT_FALSE(FileExists(kSavePath));
-      EXPECT_EQ(surface.labels.back(), "下载失败");
+      EXPECT_EQ(surface.LastLabel(), "下载失败");
     }
     EXPECT_FALSE(DirectoryExists(DownloadEngine::kTempRoot));
   }
@@ -142,7 +142,7 @@ TEST_F(DownloadEngineTest, LeftoversOfAnInterruptedRunAreNeverMerged) {
   Run(url);
   release();
   EXPECT_EQ(CompareWithFixture(kSavePath, size), "");
-  EXPECT_EQ(surface.labels.back(), "下载完成！");
+  EXPECT_EQ(surface.LastLabel(), "下载完成！");
 }
 
 // The merge checks every part file before it empties the save path.

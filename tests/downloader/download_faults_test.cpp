@@ -178,7 +178,7 @@ TEST_F(DownloadFaultsTest, YesResubmitsOnlyTheFailedParts) {
 TEST_F(DownloadFaultsTest, ARunAfterARunEndedWithNoStartsFromZero) {
   surface.answer = [](const RecordingSurface::Message&) { return 0; };
   Run(FaultUrl("/fail-always-at/6251" + ServeFixture("faults-then.bin", 100000)));
-  ASSERT_EQ(surface.labels.back(), "下载失败");
+  ASSERT_EQ(surface.LastLabel(), "下载失败");
   surface.labels.clear();
   surface.barHistory.clear();
   Run(FaultUrl("/file" + ServeFixture("faults-after-no.bin", 100000)));
@@ -216,7 +216,7 @@ TEST_F(DownloadFaultsTest, WrongAnswersOfAHugeFileDoNotTakeTheMemory) {
   watcher.join();
   ASSERT_EQ(surface.messages.size(), 1u);
   EXPECT_EQ(surface.messages[0].text, kRetryQuestion);
-  EXPECT_EQ(surface.labels.back(), "下载失败");
+  EXPECT_EQ(surface.LastLabel(), "下载失败");
   EXPECT_LT(peak.load(), size_t{100} << 20) << peak.load() / 1048576 << " MiB";
 }
 

@@ -288,7 +288,8 @@ TEST_F(DownloaderWindowTest, ClosingTheWindowAfterTheRetryAnswerEndsWithExitCode
       const std::string faultUrl = "http://127.0.0.1:" + Env("TEST_FAULT_PORT") + a.path + served;
       SendMessageA(Control(kLinkBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(faultUrl.c_str()));
       Click();
-      ASSERT_TRUE(WaitFor([&] { return Label() == "下载失败" || Label() == "下载完成！" || ended; }, 30000));
+      ASSERT_TRUE(WaitUntil("the label of the end of the download", 30000,
+                            [&] { return Label() == "下载失败" || Label() == "下载完成！"; }));
       Sleep(delayMs);
       EXPECT_EQ(CloseAndWait(), 0u);
       EXPECT_FALSE(result.timedOut);
