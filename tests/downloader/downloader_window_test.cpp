@@ -95,6 +95,20 @@ void ClickWithMouse(HWND control) {
   SendInput(2, presses, sizeof(INPUT));
 }
 
+// alt+F4 through the system's input queue, to `window` brought to the front.
+void PressAltF4(HWND window) {
+  SetForegroundWindow(window);
+  EXPECT_TRUE(WaitUntil("the window in front", 2000, [&] { return GetForegroundWindow() == window; }));
+  INPUT keys[4] = {};
+  const WORD order[4] = {VK_MENU, VK_F4, VK_F4, VK_MENU};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = order[i];
+    keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(4, keys, sizeof(INPUT));
+}
+
 // On an X display the test's emulator saves a picture of the screen as <name>.png when asked.
 void SaveScreenshot(const std::string& name) {
   const std::string directory = Env("TEST_SCREENSHOT_DIR");
@@ -161,9 +175,10 @@ class DownloaderWindowTest : public ::testing::Test {
     if (Env("TEST_REAL_INPUT").empty()) PostMessageA(Control(kDownloadButton), BM_CLICK, 0, 0);
     else ClickWithMouse(Control(kDownloadButton));
   }
-  // Waits for the child to end after its window was closed.
+  // Closes the window as a user does (alt+F4 on an X display) and waits for the child to end.
   DWORD CloseAndWait() {
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    if (Env("TEST_REAL_INPUT").empty()) PostMessageA(window, WM_CLOSE, 0, 0);
+    else PressAltF4(window);
     window = nullptr;
     child.join();
     return result.exitCode;
@@ -254,6 +269,38 @@ TEST_F(DownloaderWindowTest, TheRetryQuestionIsAnsweredInItsBox) {
       EXPECT_FALSE(DirectoryExists(kTempRoot));
     }
   }
+}
+
+// The update page arrives about 2 s after the start: a download started before that (the link typed in
+// and the button enabled by the test) is running when the browser box finishes loading. That event
+// must leave the typed link, the progress and the disabled button as the run has them.
+TEST_F(DownloaderWindowTest, ALoadFinishedDuringADownloadLeavesTheLinkAndTheLabelAlone) {
+  ServeUpdatePage("3.2.5");
+  const std::string served = ServeFixture("reload.bin", 100000);
+  Start({IDOK});
+  ASSERT_TRUE(WaitUntil("the link box", 1000, [&] { return Text(Control(kLinkBox)) == "正在获取中..."; }));
+  ASSERT_TRUE(PageAnswer().empty()) << "the update page came before the download could start";
+  // One part's answer comes after 6 s, so the run outlasts the page.
+  const std::string faultUrl = "http://127.0.0.1:" + Env("TEST_FAULT_PORT") + "/bad-part/slow/6/6251" + served;
+  SendMessageA(Control(kLinkBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(faultUrl.c_str()));
+  EnableWindow(Control(kDownloadButton), TRUE);
+  Click();
+  ASSERT_TRUE(WaitUntil("the download under way", 5000, [&] { return Label().rfind("- 正在下载:", 0) == 0; }));
+  ASSERT_TRUE(WaitUntil("nginx's answer to the update page", 20000, [&] { return !PageAnswer().empty(); }));
+  ASSERT_EQ(PageAnswer(), "200");
+  bool sawReady = false, sawEnabled = false;
+  ASSERT_TRUE(WaitUntil("the label of the end of the download", 30000, [&] {
+    if (Label() == "- 准备就绪") sawReady = true;
+    // The button comes back after the run's last label: enabled counts only while the run goes on.
+    if (ButtonEnabled() && Label() != "下载完成！") sawEnabled = true;
+    return Label() == "下载完成！";
+  }));
+  EXPECT_FALSE(sawReady);
+  EXPECT_FALSE(sawEnabled);
+  EXPECT_EQ(Text(Control(kLinkBox)), faultUrl);
+  EXPECT_EQ(CompareWithFixture(kArchive, 100000), "");
+  EXPECT_EQ(CloseAndWait(), 0u);
+  EXPECT_TRUE(result.boxes.empty());
 }
 
 TEST_F(DownloaderWindowTest, ClosingTheWindowDuringADownloadEndsTheProcessWithExitCode0) {
