@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "blocks/http_request.h"
 #include "engine/download_engine.h"
 #include "engine/part_table.h"
-#include "http_request.h"
 #include "program/main_form.h"
 #include "program/window_surface.h"
 #include "program_host.h"

@@ -1,4 +1,4 @@
-#include "dispatch_call.h"
+#include "blocks/dispatch_call.h"
 
 #include <oleauto.h>
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "byte_set.h"
+#include "blocks/byte_set.h"
 
 // One automation value that owns what it holds (a BSTR, a SAFEARRAY).
 class Variant {

@@ -1,4 +1,4 @@
-#include "event_object.h"
+#include "blocks/event_object.h"
 
 bool EventObject::Close() {
   if (!handle_) return true;

@@ -1,4 +1,4 @@
-#include "file_utils.h"
+#include "blocks/file_utils.h"
 
 #include <windows.h>
 #include <shlwapi.h>

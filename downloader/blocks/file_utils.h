@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "byte_set.h"
+#include "blocks/byte_set.h"
 
 // Path operations. Paths arrive as GBK text and reach Windows in their UTF-16 form, so paths with
 // Chinese characters work whatever the system code page is.

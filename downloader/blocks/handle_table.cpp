@@ -1,4 +1,4 @@
-#include "handle_table.h"
+#include "blocks/handle_table.h"
 
 #include <cstddef>
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "lock_object.h"
+#include "blocks/lock_object.h"
 
 // Process-wide table of opaque 32-bit handles for two 32-bit values each. A handle holds its block
 // number in the high 16 bits and its slot's byte offset inside the block in the low 16 bits, so it

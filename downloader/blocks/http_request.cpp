@@ -1,12 +1,12 @@
-#include "http_request.h"
+#include "blocks/http_request.h"
 
 #include <windows.h>
 #include <objbase.h>
 
 #include <vector>
 
-#include "dispatch_call.h"
-#include "http_text.h"
+#include "blocks/dispatch_call.h"
+#include "blocks/http_text.h"
 
 namespace {
 

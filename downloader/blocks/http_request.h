@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "byte_set.h"
+#include "blocks/byte_set.h"
 
 // The optional parameters of HttpRequest. Every default is what an omitted parameter means; a null
 // pointer is an omitted out- or in/out parameter.

@@ -1,4 +1,4 @@
-#include "http_text.h"
+#include "blocks/http_text.h"
 
 #include <algorithm>
 

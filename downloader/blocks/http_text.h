@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_set.h"
+#include "blocks/byte_set.h"
 
 // Text operations on header and cookie text. Texts are GBK bytes; positions are 1-based byte
 // positions; comparisons are byte-exact unless ignoreCase is given (ASCII letters only).

@@ -1,4 +1,4 @@
-#include "lock_object.h"
+#include "blocks/lock_object.h"
 
 LockObject::LockObject() { InitializeCriticalSection(&section_); }
 

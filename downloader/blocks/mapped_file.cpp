@@ -1,4 +1,4 @@
-#include "mapped_file.h"
+#include "blocks/mapped_file.h"
 
 #include <cstring>
 

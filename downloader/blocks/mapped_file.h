@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "byte_set.h"
-#include "handle_table.h"
-#include "view_table.h"
+#include "blocks/byte_set.h"
+#include "blocks/handle_table.h"
+#include "blocks/view_table.h"
 
 // One open file written through a mapped view; value 1 of its handle's slot.
 struct MappedFile {

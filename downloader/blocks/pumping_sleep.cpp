@@ -1,4 +1,4 @@
-#include "pumping_sleep.h"
+#include "blocks/pumping_sleep.h"
 
 namespace {
 

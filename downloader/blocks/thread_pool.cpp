@@ -1,9 +1,9 @@
-#include "thread_pool.h"
+#include "blocks/thread_pool.h"
 
 #include <initializer_list>
 
-#include "event_object.h"
-#include "pumping_sleep.h"
+#include "blocks/event_object.h"
+#include "blocks/pumping_sleep.h"
 
 namespace {
 

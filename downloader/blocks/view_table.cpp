@@ -1,4 +1,4 @@
-#include "view_table.h"
+#include "blocks/view_table.h"
 
 #include <windows.h>
 

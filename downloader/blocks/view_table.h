@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lock_object.h"
+#include "blocks/lock_object.h"
 
 // Regions mapped for direct access, each remembered with the handle of its file so that closing the
 // file unmaps them. Grows by 1000 entries whenever it is full.

@@ -1,6 +1,6 @@
 #pragma once
-#include "lock_object.h"
-#include "thread_pool.h"
+#include "blocks/lock_object.h"
+#include "blocks/thread_pool.h"
 
 // The engine's shared objects: the pool that runs the parts and the lock that guards the progress.
 struct DownloadContext {

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "blocks/file_utils.h"
+#include "blocks/http_request.h"
+#include "blocks/http_text.h"
+#include "blocks/mapped_file.h"
+#include "blocks/pumping_sleep.h"
 #include "core_commands.h"
 #include "engine/part_files.h"
 #include "engine/progress_text.h"
 #include "engine/resume_file.h"
-#include "file_utils.h"
-#include "http_request.h"
-#include "http_text.h"
-#include "mapped_file.h"
-#include "pumping_sleep.h"
 
 using program_host::NumberText;
 

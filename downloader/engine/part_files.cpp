@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "mapped_file.h"
+#include "blocks/mapped_file.h"
 
 namespace {
 // Bytes of the source file mapped at a time. Larger views mean fewer growths of the target file, and

@@ -6,7 +6,7 @@
 
 #include "downloader_settings.h"
 #include "engine/download_engine.h"
-#include "mapped_file.h"
+#include "blocks/mapped_file.h"
 #include "program/main_form.h"
 #include "program/release_link.h"
 #include "program/window_surface.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "browserbox/argument_value.h"
+#include "browserbox/convention/argument_value.h"
 
 namespace program_host {
 

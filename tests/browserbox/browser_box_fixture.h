@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "browserbox/engine_view.h"
+#include "browserbox/view/engine_view.h"
 #include "host_runtime.h"
 #include "standin_probe.h"
 #include "unit_host.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "browserbox/command_entries.h"
+#include "browserbox/commands/command_entries.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/download_engine.h"
 #include "engine/part_table.h"
-#include "file_utils.h"
+#include "blocks/file_utils.h"
 #include "download_fixture.h"
 #include "recording_surface.h"
 #include "test_files.h"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "engine/download_engine.h"
-#include "file_utils.h"
+#include "blocks/file_utils.h"
 #include "download_fixture.h"
 #include "recording_surface.h"
 #include "test_files.h"

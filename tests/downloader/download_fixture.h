@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "blocks/file_utils.h"
 #include "engine/download_engine.h"
-#include "file_utils.h"
 #include "recording_surface.h"
 #include "test_files.h"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "file_utils.h"
+#include "blocks/file_utils.h"
 #include "support/child_process.h"
 #include "support/wait.h"
 #include "test_files.h"

@@ -11,11 +11,11 @@
 #include <iterator>
 #include <thread>
 
+#include "blocks/mapped_file.h"
 #include "core_commands.h"
 #include "engine/part_files.h"
 #include "engine/part_table.h"
 #include "engine/progress_text.h"
-#include "mapped_file.h"
 #include "program/release_link.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "browserbox/callback_thunk.h"
+#include "browserbox/convention/callback_thunk.h"
 #include "engine_test_support.h"
 
 using namespace engine_test;

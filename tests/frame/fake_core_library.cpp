@@ -2,7 +2,7 @@
 // whose command 198 (1-based) keeps the text it is given.
 #include <string>
 
-#include "browserbox/argument_value.h"
+#include "browserbox/convention/argument_value.h"
 #include "frame/host_layouts.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "browserbox/command_entries.h"
+#include "browserbox/commands/command_entries.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/value_types.h"
 #include "frame/library_builder.h"

@@ -5,7 +5,7 @@
 // calls below is binding.
 #include <vector>
 
-#include "browserbox/browser_unit_interface.h"
+#include "browserbox/unit/browser_unit_interface.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/command_registration.h"
 #include "catalogue/data_types.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "browserbox/argument_value.h"
+#include "browserbox/convention/argument_value.h"
 
 namespace catalogue {
 

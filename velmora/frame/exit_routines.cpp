@@ -1,6 +1,6 @@
 #include "frame/exit_routines.h"
 
-#include "browserbox/engine_imports.h"
+#include "browserbox/binding/engine_imports.h"
 #include "frame/library_builder.h"
 
 void RunLibraryExitRoutines() {

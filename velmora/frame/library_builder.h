@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "browserbox/argument_value.h"
+#include "browserbox/convention/argument_value.h"
 #include "frame/host_link.h"
 #include "frame/records.h"
 #include "frame/table_packer.h"

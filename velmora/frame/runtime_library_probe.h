@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "browserbox/argument_value.h"
+#include "browserbox/convention/argument_value.h"
 
 namespace runtime_library_probe {
 

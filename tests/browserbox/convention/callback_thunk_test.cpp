@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "browserbox/callback_thunk.h"
+#include "browserbox/convention/callback_thunk.h"
 #include "test_bytes.h"
 
 // Calls `function` as the engine calls a callback: pushes `count` words (the first

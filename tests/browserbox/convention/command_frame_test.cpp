@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "browserbox/command_frame.h"
+#include "browserbox/convention/command_frame.h"
 #include "test_bytes.h"
 
 namespace {

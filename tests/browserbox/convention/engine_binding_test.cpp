@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "browserbox/callback_thunk.h"
-#include "browserbox/command_frame.h"
-#include "browserbox/engine_imports.h"
-#include "browserbox/memory.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/convention/callback_thunk.h"
+#include "browserbox/convention/command_frame.h"
+#include "browserbox/convention/memory.h"
 #include "frame/engine_seam.h"
 #include "frame/library_startup.h"
 #include "support/child_process.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "browserbox/command_frame.h"
-#include "browserbox/proxy_record.h"
+#include "browserbox/convention/command_frame.h"
+#include "browserbox/convention/proxy_record.h"
 #include "test_bytes.h"
 
 namespace {

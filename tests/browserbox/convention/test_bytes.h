@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "browserbox/byte_set.h"
+#include "browserbox/convention/byte_set.h"
 
 using Bytes = std::vector<uint8_t>;
 

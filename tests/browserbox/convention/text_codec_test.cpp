@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "browserbox/text_codec.h"
+#include "browserbox/convention/text_codec.h"
 #include "test_bytes.h"
 
 namespace {

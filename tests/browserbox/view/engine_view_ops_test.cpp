@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "browserbox/byte_set.h"
-#include "browserbox/engine_view.h"
+#include "browserbox/convention/byte_set.h"
+#include "browserbox/view/engine_view.h"
 #include "standin_probe.h"
 
 extern "C" {

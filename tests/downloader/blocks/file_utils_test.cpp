@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_utils.h"
+#include "blocks/file_utils.h"
 #include "test_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cwchar>
 #include <functional>
 
-#include "http_request.h"
-#include "http_text.h"
+#include "blocks/http_request.h"
+#include "blocks/http_text.h"
 #include "recording_request.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "http_text.h"
+#include "blocks/http_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "lock_object.h"
+#include "blocks/lock_object.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "file_utils.h"
-#include "mapped_file.h"
+#include "blocks/file_utils.h"
+#include "blocks/mapped_file.h"
 #include "test_support.h"
 
 namespace {

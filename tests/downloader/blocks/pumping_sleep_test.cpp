@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "pumping_sleep.h"
+#include "blocks/pumping_sleep.h"
 
 namespace {
 

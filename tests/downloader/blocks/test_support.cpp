@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "file_utils.h"
+#include "blocks/file_utils.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "byte_set.h"
+#include "blocks/byte_set.h"
 
 // A fresh directory under the temporary directory, removed with everything in it at destruction.
 class ScratchDir {

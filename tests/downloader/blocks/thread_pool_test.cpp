@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "event_object.h"
+#include "blocks/event_object.h"
+#include "blocks/thread_pool.h"
 #include "support/wait.h"
-#include "thread_pool.h"
 
 namespace {
 

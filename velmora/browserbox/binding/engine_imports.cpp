@@ -1,9 +1,9 @@
-#include "browserbox/engine_imports.h"
+#include "browserbox/binding/engine_imports.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "browserbox/library_exit.h"
+#include "browserbox/binding/library_exit.h"
 
 namespace engine {
 namespace {

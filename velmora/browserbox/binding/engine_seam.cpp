@@ -1,7 +1,7 @@
 // The start-up frame's view of the engine, through the binding.
 #include "frame/engine_seam.h"
 
-#include "browserbox/engine_imports.h"
+#include "browserbox/binding/engine_imports.h"
 
 bool EngineInUse() { return EngineModuleBound(); }
 

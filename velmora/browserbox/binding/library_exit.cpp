@@ -1,4 +1,4 @@
-#include "browserbox/library_exit.h"
+#include "browserbox/binding/library_exit.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 // the forwarder under the view's key for it and releases the one it replaces.
 #pragma once
 
-#include "browserbox/member_command.h"
+#include "browserbox/commands/member_command.h"
 
 namespace callback_command {
 

@@ -1,13 +1,13 @@
-#include "browserbox/command_entries.h"
+#include "browserbox/commands/command_entries.h"
 
-#include "browserbox/callback_commands.h"
-#include "browserbox/cookie_commands.h"
-#include "browserbox/loading_commands.h"
-#include "browserbox/page_commands.h"
-#include "browserbox/settings_commands.h"
-#include "browserbox/view_state_commands.h"
-#include "browserbox/website_commands.h"
-#include "browserbox/script_commands.h"
+#include "browserbox/commands/callback_commands.h"
+#include "browserbox/commands/cookie_commands.h"
+#include "browserbox/commands/loading_commands.h"
+#include "browserbox/commands/page_commands.h"
+#include "browserbox/commands/settings_commands.h"
+#include "browserbox/commands/view_state_commands.h"
+#include "browserbox/commands/website_commands.h"
+#include "browserbox/commands/script_commands.h"
 
 void __cdecl CommandNotYetBuilt(ArgumentValue*, int32_t, ArgumentValue*) {}
 

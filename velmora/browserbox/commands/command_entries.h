@@ -1,7 +1,7 @@
 // The entry of every command, by its index in the host's command table.
 #pragma once
 
-#include "browserbox/command_frame.h"
+#include "browserbox/convention/command_frame.h"
 
 constexpr int kCommandCount = 230;
 

@@ -4,7 +4,7 @@
 // callback and lives with the other callback commands.
 #pragma once
 
-#include "browserbox/member_command.h"
+#include "browserbox/commands/member_command.h"
 
 namespace cookie_command {
 

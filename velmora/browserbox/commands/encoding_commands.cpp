@@ -1,8 +1,8 @@
 // Commands 69-77: conversions between the host's code pages, UTF-16 and UTF-8,
 // and URL percent-encoding. None of them needs the engine.
-#include "browserbox/text_codec.h"
-#include "browserbox/url_codec.h"
-#include "browserbox/website_commands.h"
+#include "browserbox/commands/website_commands.h"
+#include "browserbox/convention/text_codec.h"
+#include "browserbox/convention/url_codec.h"
 
 namespace website {
 namespace {

@@ -2,10 +2,10 @@
 // proxy of every browser box in the process and the engine-wide debug option.
 #include <cwchar>
 
-#include "browserbox/engine_imports.h"
-#include "browserbox/engine_texts.h"
-#include "browserbox/proxy_record.h"
-#include "browserbox/website_commands.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/commands/website_commands.h"
+#include "browserbox/convention/engine_texts.h"
+#include "browserbox/convention/proxy_record.h"
 
 namespace website {
 namespace {

@@ -2,7 +2,7 @@
 // the history and report loading, URL and title. Each is one EngineView operation.
 #pragma once
 
-#include "browserbox/member_command.h"
+#include "browserbox/commands/member_command.h"
 
 namespace loading_command {
 

@@ -12,9 +12,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "browserbox/browser_unit.h"
-#include "browserbox/command_frame.h"
-#include "browserbox/engine_view.h"
+#include "browserbox/convention/command_frame.h"
+#include "browserbox/unit/browser_unit.h"
+#include "browserbox/view/engine_view.h"
 
 namespace member_command {
 

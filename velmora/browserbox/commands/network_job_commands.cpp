@@ -4,9 +4,9 @@
 // of command 97, which go as UTF-16.
 #include <utility>
 
-#include "browserbox/engine_imports.h"
-#include "browserbox/engine_texts.h"
-#include "browserbox/website_commands.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/commands/website_commands.h"
+#include "browserbox/convention/engine_texts.h"
 
 namespace website {
 namespace {

@@ -3,7 +3,7 @@
 // picture. Each is one EngineView operation.
 #pragma once
 
-#include "browserbox/member_command.h"
+#include "browserbox/commands/member_command.h"
 
 namespace page_command {
 

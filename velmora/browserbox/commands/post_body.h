@@ -1,7 +1,7 @@
 // The engine's post body of a network job, copied into a host "WKEPOST元素集".
 #pragma once
 
-#include "browserbox/host_records.h"
+#include "browserbox/convention/host_records.h"
 #include "engine_api.h"
 
 // Fills the record that `variable` holds (a new one when it holds none) from

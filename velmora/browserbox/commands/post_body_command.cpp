@@ -1,10 +1,10 @@
 // Command 78 "WKE取POST数据": the post body of a network job, copied into the
 // caller's "WKEPOST元素集" record.
-#include "browserbox/post_body.h"
+#include "browserbox/commands/post_body.h"
 
-#include "browserbox/engine_imports.h"
-#include "browserbox/text_codec.h"
-#include "browserbox/website_commands.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/commands/website_commands.h"
+#include "browserbox/convention/text_codec.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // they answer. The forwarders are made once per process and kind, and kept.
 #include <cstring>
 
-#include "browserbox/callback_thunk.h"
-#include "browserbox/engine_imports.h"
-#include "browserbox/engine_texts.h"
-#include "browserbox/script_commands.h"
-#include "browserbox/script_objects.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/commands/script_commands.h"
+#include "browserbox/commands/script_objects.h"
+#include "browserbox/convention/callback_thunk.h"
+#include "browserbox/convention/engine_texts.h"
 
 namespace script {
 namespace {

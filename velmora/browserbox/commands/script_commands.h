@@ -2,7 +2,7 @@
 // and working on the engine's script values.
 #pragma once
 
-#include "browserbox/command_frame.h"
+#include "browserbox/convention/command_frame.h"
 
 namespace script {
 

@@ -4,10 +4,10 @@
 // and exception texts come back from UTF-8 as GBK.
 #include <cstring>
 
-#include "browserbox/engine_imports.h"
-#include "browserbox/engine_texts.h"
-#include "browserbox/host_records.h"
-#include "browserbox/script_commands.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/commands/script_commands.h"
+#include "browserbox/convention/engine_texts.h"
+#include "browserbox/convention/host_records.h"
 
 namespace script {
 namespace {

@@ -1,10 +1,10 @@
-#include "browserbox/script_objects.h"
+#include "browserbox/commands/script_objects.h"
 
 #include <cstring>
 
-#include "browserbox/engine_imports.h"
-#include "browserbox/memory.h"
-#include "browserbox/text_codec.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/convention/memory.h"
+#include "browserbox/convention/text_codec.h"
 
 namespace {
 

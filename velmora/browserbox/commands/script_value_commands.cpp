@@ -1,9 +1,9 @@
 // Commands 4-9, 12-17, 19, 22-31, 43-54 and 57-64: converting, making and
 // testing script values, and reading the arguments of the script call being
 // answered. Each is one engine call (two for the typed argument readers).
-#include "browserbox/engine_imports.h"
-#include "browserbox/engine_texts.h"
-#include "browserbox/script_commands.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/commands/script_commands.h"
+#include "browserbox/convention/engine_texts.h"
 
 namespace script {
 namespace {

@@ -1,4 +1,4 @@
-#include "browserbox/settings_commands.h"
+#include "browserbox/commands/settings_commands.h"
 
 namespace settings_command {
 

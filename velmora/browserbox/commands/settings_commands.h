@@ -4,7 +4,7 @@
 // network interface. Each is one EngineView operation.
 #pragma once
 
-#include "browserbox/member_command.h"
+#include "browserbox/commands/member_command.h"
 
 namespace settings_command {
 

@@ -4,7 +4,7 @@
 // Each is one EngineView operation.
 #pragma once
 
-#include "browserbox/member_command.h"
+#include "browserbox/commands/member_command.h"
 
 namespace view_state_command {
 

@@ -2,7 +2,7 @@
 // engine's network jobs, strings, version, process-wide proxy and debug option.
 #pragma once
 
-#include "browserbox/command_frame.h"
+#include "browserbox/convention/command_frame.h"
 
 namespace website {
 

@@ -1,4 +1,4 @@
-#include "browserbox/byte_set.h"
+#include "browserbox/convention/byte_set.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "browserbox/memory.h"
+#include "browserbox/convention/memory.h"
 
 struct ByteSet {
   int32_t dimensions;  // always 1

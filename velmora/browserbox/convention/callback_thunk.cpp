@@ -1,11 +1,11 @@
-#include "browserbox/callback_thunk.h"
+#include "browserbox/convention/callback_thunk.h"
 
 #include <windows.h>
 
 #include <cstring>
 #include <vector>
 
-#include "browserbox/memory.h"
+#include "browserbox/convention/memory.h"
 
 namespace {
 

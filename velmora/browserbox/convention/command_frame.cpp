@@ -1,4 +1,4 @@
-#include "browserbox/command_frame.h"
+#include "browserbox/convention/command_frame.h"
 
 #include <cstring>
 

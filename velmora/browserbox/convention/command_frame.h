@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "browserbox/argument_value.h"
-#include "browserbox/byte_set.h"
-#include "browserbox/memory.h"
+#include "browserbox/convention/argument_value.h"
+#include "browserbox/convention/byte_set.h"
+#include "browserbox/convention/memory.h"
 
 using CommandEntry = void(__cdecl*)(ArgumentValue* result, int32_t count, ArgumentValue* args);
 

@@ -1,4 +1,4 @@
-#include "browserbox/engine_texts.h"
+#include "browserbox/convention/engine_texts.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
 // Text as the engine takes it and gives it back, for the view operations.
 #pragma once
 
-#include "browserbox/byte_set.h"
-#include "browserbox/memory.h"
-#include "browserbox/text_codec.h"
+#include "browserbox/convention/byte_set.h"
+#include "browserbox/convention/memory.h"
+#include "browserbox/convention/text_codec.h"
 
 namespace engine_text {
 

@@ -1,10 +1,10 @@
-#include "browserbox/memory.h"
+#include "browserbox/convention/memory.h"
 
 #include <windows.h>
 
 #include <cstring>
 
-#include "browserbox/library_exit.h"
+#include "browserbox/binding/library_exit.h"
 
 namespace {
 

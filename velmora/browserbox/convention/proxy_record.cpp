@@ -1,11 +1,11 @@
-#include "browserbox/proxy_record.h"
+#include "browserbox/convention/proxy_record.h"
 
 #include <windows.h>
 
 #include <cstring>
 
-#include "browserbox/memory.h"
-#include "browserbox/text_codec.h"
+#include "browserbox/convention/memory.h"
+#include "browserbox/convention/text_codec.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "browserbox/text_codec.h"
+#include "browserbox/convention/text_codec.h"
 
 #include <cstring>
 

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "browserbox/byte_set.h"
-#include "browserbox/memory.h"
+#include "browserbox/convention/byte_set.h"
+#include "browserbox/convention/memory.h"
 
 // A code page the caller may or may not give: a given one (0 included, the
 // system code page) is used as it is; an absent one means 936.

@@ -1,11 +1,11 @@
-#include "browserbox/url_codec.h"
+#include "browserbox/convention/url_codec.h"
 
 #include <windows.h>
 #include <shlwapi.h>
 
 #include <cstring>
 
-#include "browserbox/text_codec.h"
+#include "browserbox/convention/text_codec.h"
 
 namespace {
 

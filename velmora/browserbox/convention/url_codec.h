@@ -1,7 +1,7 @@
 // Percent-encoding of URL text, as the encoding commands offer it.
 #pragma once
 
-#include "browserbox/memory.h"
+#include "browserbox/convention/memory.h"
 
 // Every byte but ASCII letters, digits and the dot becomes "%" and two lower-case
 // hex digits. With `utf8` the GBK text is encoded as its UTF-8 bytes, else as

@@ -1,13 +1,13 @@
 // Creating a browser box, its property "UserAgent" and the unit's interface function.
-#include "browserbox/browser_unit.h"
+#include "browserbox/unit/browser_unit.h"
 
 #include <cstring>
 #include <new>
 
-#include "browserbox/browser_unit_interface.h"
-#include "browserbox/event_bridges.h"
-#include "browserbox/global_memory_block.h"
-#include "browserbox/help_page.h"
+#include "browserbox/unit/browser_unit_interface.h"
+#include "browserbox/unit/event_bridges.h"
+#include "browserbox/unit/global_memory_block.h"
+#include "browserbox/unit/help_page.h"
 #include "frame/library_builder.h"
 
 static_assert(sizeof kDefaultUserAgent == 109, "the default user agent saves as 109 bytes");

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "browserbox/command_frame.h"
-#include "browserbox/engine_view.h"
+#include "browserbox/convention/command_frame.h"
+#include "browserbox/view/engine_view.h"
 #include "frame/host_link.h"
 
 // The host's side of a box: its windows and identifiers, as given at creation.

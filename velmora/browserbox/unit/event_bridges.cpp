@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "browserbox/browser_unit.h"
-#include "browserbox/event_bridges.h"
+#include "browserbox/unit/browser_unit.h"
+#include "browserbox/unit/event_bridges.h"
 #include "frame/library_builder.h"
 
 namespace {

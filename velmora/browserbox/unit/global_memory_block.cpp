@@ -1,6 +1,6 @@
-#include "browserbox/global_memory_block.h"
+#include "browserbox/unit/global_memory_block.h"
 
-#include "browserbox/engine_imports.h"
+#include "browserbox/binding/engine_imports.h"
 
 uint8_t* GlobalMemoryBlock::AllocateBlock(uint32_t size) {
   if (handle_ || base_) return base_;

@@ -1,4 +1,4 @@
-#include "browserbox/help_page.h"
+#include "browserbox/unit/help_page.h"
 
 const char kDesignHelpPage[] =
     "<h2>欢迎使用Velmora支持库！</h2>"

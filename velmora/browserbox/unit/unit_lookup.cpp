@@ -1,5 +1,5 @@
 // Finding a browser box again from a window, a host object or a unit argument.
-#include "browserbox/browser_unit.h"
+#include "browserbox/unit/browser_unit.h"
 #include "frame/library_builder.h"
 
 UnitInfo* FindUnitInfo(HWND window) {

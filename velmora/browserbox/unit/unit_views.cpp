@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "browserbox/browser_unit.h"
+#include "browserbox/unit/browser_unit.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The browser box's two window procedures: the outer window keeps the inner one
 // at its size and tears the box down when it goes.
-#include "browserbox/browser_unit.h"
+#include "browserbox/unit/browser_unit.h"
 #include "frame/library_builder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Engine initialisation, with the Tab-key hook that lets engine views see Tab.
-#include "browserbox/engine_imports.h"
-#include "browserbox/engine_view.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/view/engine_view.h"
 #include "frame/tab_key_hook.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "browserbox/byte_set.h"
-#include "browserbox/memory.h"
+#include "browserbox/convention/byte_set.h"
+#include "browserbox/convention/memory.h"
 #include "engine_api.h"
 
 class EngineView {

@@ -1,9 +1,9 @@
 // Attaching a view to a host window, and tearing it down again.
-#include "browserbox/engine_imports.h"
-#include "browserbox/engine_view.h"
-#include "browserbox/view_callbacks.h"
-#include "browserbox/view_keys.h"
-#include "browserbox/view_paint.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/view/engine_view.h"
+#include "browserbox/view/view_callbacks.h"
+#include "browserbox/view/view_keys.h"
+#include "browserbox/view/view_paint.h"
 
 namespace {
 

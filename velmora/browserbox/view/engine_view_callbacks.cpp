@@ -1,8 +1,8 @@
 // Program subroutines (and the unit's event bridges) as engine callbacks of a view.
-#include "browserbox/engine_imports.h"
-#include "browserbox/engine_texts.h"
-#include "browserbox/engine_view.h"
-#include "browserbox/view_callbacks.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/convention/engine_texts.h"
+#include "browserbox/view/engine_view.h"
+#include "browserbox/view/view_callbacks.h"
 
 // The engine learns of the new forwarder before the old one goes, so it never
 // holds a released one; a call still running through the old one keeps it alive.

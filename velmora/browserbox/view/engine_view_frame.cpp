@@ -1,8 +1,8 @@
 // How a view shapes the window that hosts it: resizing a borderless window from
 // its edges, and the maximised rectangle.
-#include "browserbox/engine_imports.h"
-#include "browserbox/engine_view.h"
-#include "browserbox/view_keys.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/view/engine_view.h"
+#include "browserbox/view/view_keys.h"
 
 namespace {
 

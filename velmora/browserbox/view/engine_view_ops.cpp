@@ -2,12 +2,12 @@
 // with the text conversion of the command's form.
 #include <cstring>
 
-#include "browserbox/command_frame.h"
-#include "browserbox/engine_imports.h"
-#include "browserbox/engine_texts.h"
-#include "browserbox/engine_view.h"
-#include "browserbox/proxy_record.h"
-#include "browserbox/view_keys.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/convention/command_frame.h"
+#include "browserbox/convention/engine_texts.h"
+#include "browserbox/convention/proxy_record.h"
+#include "browserbox/view/engine_view.h"
+#include "browserbox/view/view_keys.h"
 
 using engine_text::Copied;
 using engine_text::FromUtf16;

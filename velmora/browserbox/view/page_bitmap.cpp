@@ -1,8 +1,8 @@
 // The screenshot: the whole page, drawn at its content size, as an in-memory BMP file.
 #include <cstring>
 
-#include "browserbox/engine_imports.h"
-#include "browserbox/engine_view.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/view/engine_view.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "browserbox/view_callbacks.h"
+#include "browserbox/view/view_callbacks.h"
 
-#include "browserbox/engine_imports.h"
-#include "browserbox/view_keys.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/view/view_keys.h"
 
 #include <type_traits>
 

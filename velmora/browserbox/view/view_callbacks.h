@@ -2,7 +2,7 @@
 // per-view key each, in the order in which a view's release visits them.
 #pragma once
 
-#include "browserbox/callback_thunk.h"
+#include "browserbox/convention/callback_thunk.h"
 #include "engine_api.h"
 
 enum ViewCallback : int {

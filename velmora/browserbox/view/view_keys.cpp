@@ -1,8 +1,8 @@
-#include "browserbox/view_keys.h"
+#include "browserbox/view/view_keys.h"
 
 #include <cstring>
 
-#include "browserbox/view_callbacks.h"
+#include "browserbox/view/view_callbacks.h"
 
 namespace view_key {
 

@@ -1,6 +1,6 @@
-#include "browserbox/view_paint.h"
+#include "browserbox/view/view_paint.h"
 
-#include "browserbox/engine_imports.h"
+#include "browserbox/binding/engine_imports.h"
 
 namespace {
 

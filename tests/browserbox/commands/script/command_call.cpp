@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "browserbox/command_entries.h"
-#include "browserbox/memory.h"
+#include "browserbox/commands/command_entries.h"
+#include "browserbox/convention/memory.h"
 
 #include <cwchar>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "browserbox/argument_value.h"
-#include "browserbox/byte_set.h"
+#include "browserbox/convention/argument_value.h"
+#include "browserbox/convention/byte_set.h"
 
 using Bytes = std::vector<uint8_t>;
 

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <vector>
 
-#include "browserbox/command_frame.h"
-#include "browserbox/engine_imports.h"
-#include "browserbox/post_body.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/commands/post_body.h"
+#include "browserbox/convention/command_frame.h"
 #include "heap_scan.h"
 
 namespace {

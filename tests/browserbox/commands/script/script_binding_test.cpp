@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "browserbox/script_objects.h"
+#include "browserbox/commands/script_objects.h"
 #include "heap_scan.h"
 #include "script_call.h"
 #include "standin_probe.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "browserbox/command_frame.h"
-#include "browserbox/engine_imports.h"
-#include "browserbox/host_records.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/convention/command_frame.h"
+#include "browserbox/convention/host_records.h"
 #include "script_call.h"
 #include "standin_probe.h"
 #include "test_view.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "browserbox/engine_imports.h"
+#include "browserbox/binding/engine_imports.h"
 #include "standin_probe.h"
 
 namespace {

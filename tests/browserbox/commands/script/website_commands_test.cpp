@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "browserbox/engine_imports.h"
-#include "browserbox/command_frame.h"
-#include "browserbox/host_records.h"
+#include "browserbox/binding/engine_imports.h"
+#include "browserbox/convention/command_frame.h"
+#include "browserbox/convention/host_records.h"
 #include "command_call.h"
 #include "heap_scan.h"
 #include "standin_probe.h"
