@@ -63,6 +63,11 @@ class ForwarderLifetimeTest : public MemberTest {
   void Alert(const Box& box) { CallMember(box, 187, {TextValue("alert('now')")}); }
   // A release anywhere lets the library release what it had to keep.
   void AnyRelease(const Box& other) { CallMember(other, 224, {kNoSubroutine, IntValue(0)}); }
+  // The first alert subroutine on `box`; its forwarder as the engine holds it.
+  void* RegisterFirstAlert(const Box& box) {
+    CallMember(box, 224, {Subroutine(reinterpret_cast<void*>(FirstAlert)), IntValue(0)});
+    return Forwarder(box, "kvOnAlertBox");
+  }
   void LoadTitledPage(const Box& box) {
     CallMember(box, 193, {TextValue("<html><head><title>t</title></head><body>b</body></html>")});
     PumpUntilIdle();
@@ -107,10 +112,9 @@ INSTANTIATE_TEST_SUITE_P(Events, HandlerDestroysItsBox,
 TEST_F(ForwarderLifetimeTest, SubroutineThatUnregistersItselfAndPumpsKeepsItsForwarder) {
   Box box = CreateBox();
   Box other = CreateBox();
-  CallMember(box, 224, {Subroutine(reinterpret_cast<void*>(FirstAlert)), IntValue(0)});
-  void* running = Forwarder(box, "kvOnAlertBox");
+  void* running = RegisterFirstAlert(box);
   ASSERT_NE(running, nullptr);
-  std::string bytes(static_cast<const char*>(running), kAlertForwarderSize);
+  const std::string bytes(static_cast<const char*>(running), kAlertForwarderSize);
   bool intact = false;
   g_duringAlert = [&] {
     CallMember(box, 224, {kNoSubroutine, IntValue(0)});
@@ -134,10 +138,9 @@ TEST_F(ForwarderLifetimeTest, SubroutineThatUnregistersItselfAndPumpsKeepsItsFor
 TEST_F(ForwarderLifetimeTest, SubroutineThatReplacesItselfKeepsRunningOnItsOwnForwarder) {
   Box box = CreateBox();
   Box other = CreateBox();
-  CallMember(box, 224, {Subroutine(reinterpret_cast<void*>(FirstAlert)), IntValue(0)});
-  void* running = Forwarder(box, "kvOnAlertBox");
+  void* running = RegisterFirstAlert(box);
   ASSERT_NE(running, nullptr);
-  std::string bytes(static_cast<const char*>(running), kAlertForwarderSize);
+  const std::string bytes(static_cast<const char*>(running), kAlertForwarderSize);
   bool intact = false;
   void* replacement = nullptr;
   g_duringAlert = [&] {
