@@ -8,6 +8,7 @@
 #include "engine/download_engine.h"
 #include "blocks/mapped_file.h"
 #include "program/main_form.h"
+#include "program/process_end.h"
 #include "program/release_link.h"
 #include "program/window_surface.h"
 #include "host_runtime.h"
@@ -78,20 +79,11 @@ int32_t OnDownloadClicked(const std::vector<int32_t>&) {
 
 int32_t OnWindowDestroyed(const std::vector<int32_t>&) { EndProcess(0); }
 
-// Runs when the process ends. The pool stops without waiting: queued parts are dropped, and its
-// threads (workers inside a part, and the last worker, which finishes the stop) run on until the
-// process ends right after this routine. Whatever they can reach is therefore left in place: the
-// last worker still touches the pool after the thread count has reached 0, and marks it stopped
-// only as its final step.
+// Runs when the process ends, which it does right after this routine.
 void Cleanup() {
-  g_context->pool.Stop(ThreadPool::kDropNoWait);
-  if (g_engine->Running() || g_context->pool.GetState() != ThreadPool::kStopped) return;
+  if (!FreeDownloadObjectsAtProcessEnd(g_engine, g_context)) return;
   g_downloadUrl.clear();
   g_savePath.clear();
-  delete g_engine;
-  g_engine = nullptr;
-  delete g_context;
-  g_context = nullptr;
 }
 }  // namespace
 
