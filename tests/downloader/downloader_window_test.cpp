@@ -143,6 +143,8 @@ class DownloaderWindowTest : public ::testing::Test {
     options.workingDirectory = test_support::ThisExecutableDirectory();
     options.answers = std::move(answers);
     options.timeoutMs = 60000;
+    options.throughShell = true;
+    options.afterAnswer = [this] { ++answered; };
     child = std::thread([this, options] {
       result = test_support::RunChild(options);
       ended = true;
@@ -175,19 +177,21 @@ class DownloaderWindowTest : public ::testing::Test {
     if (Env("TEST_REAL_INPUT").empty()) PostMessageA(Control(kDownloadButton), BM_CLICK, 0, 0);
     else ClickWithMouse(Control(kDownloadButton));
   }
-  // Closes the window as a user does (alt+F4 on an X display) and waits for the child to end.
-  DWORD CloseAndWait() {
+  // Closes the window as a user does (alt+F4 on an X display), waits for the child to end and gives
+  // wine's own status: a signal shows there only.
+  int CloseAndWait() {
     if (Env("TEST_REAL_INPUT").empty()) PostMessageA(window, WM_CLOSE, 0, 0);
     else PressAltF4(window);
     window = nullptr;
     child.join();
-    return result.exitCode;
+    return result.shellStatus;
   }
 
   HWND window = nullptr;
   size_t pageAnswersBefore = 0;
   std::thread child;
   std::atomic<bool> ended{false};
+  std::atomic<int> answered{0};  // boxes answered so far
   test_support::ChildResult result;
 };
 
@@ -223,7 +227,7 @@ TEST_F(DownloaderWindowTest, TheTitleFormsTheLinkAndTheButtonDownloadsTheArchive
   SaveScreenshot("finished");
   EXPECT_EQ(CompareWithFixture(kArchive, size), "");
   EXPECT_FALSE(DirectoryExists(kTempRoot));
-  EXPECT_EQ(CloseAndWait(), 0u);
+  EXPECT_EQ(CloseAndWait(), 0);
   EXPECT_TRUE(result.boxes.empty());
 }
 
@@ -237,7 +241,7 @@ TEST_F(DownloaderWindowTest, APageWithoutAVersionTitleFormsNoLink) {
   EXPECT_EQ(Text(Control(kLinkBox)), "正在获取中...");
   EXPECT_EQ(Label(), "- 正在获取链接...");
   EXPECT_FALSE(ButtonEnabled());
-  EXPECT_EQ(CloseAndWait(), 0u);
+  EXPECT_EQ(CloseAndWait(), 0);
 }
 
 TEST_F(DownloaderWindowTest, TheRetryQuestionIsAnsweredInItsBox) {
@@ -259,7 +263,7 @@ TEST_F(DownloaderWindowTest, TheRetryQuestionIsAnsweredInItsBox) {
     SendMessageA(Control(kLinkBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(faultUrl.c_str()));
     Click();
     EXPECT_TRUE(WaitUntil("the label of the end of the download", 30000, [&] { return Label() == c.finalLabel; }));
-    EXPECT_EQ(CloseAndWait(), 0u);
+    EXPECT_EQ(CloseAndWait(), 0);
     ASSERT_EQ(result.boxes.size(), 1u);
     EXPECT_EQ(result.boxes[0].title, "警告");
     EXPECT_EQ(result.boxes[0].text, kRetryQuestion);
@@ -299,7 +303,7 @@ TEST_F(DownloaderWindowTest, ALoadFinishedDuringADownloadLeavesTheLinkAndTheLabe
   EXPECT_FALSE(sawEnabled);
   EXPECT_EQ(Text(Control(kLinkBox)), faultUrl);
   EXPECT_EQ(CompareWithFixture(kArchive, 100000), "");
-  EXPECT_EQ(CloseAndWait(), 0u);
+  EXPECT_EQ(CloseAndWait(), 0);
   EXPECT_TRUE(result.boxes.empty());
 }
 
@@ -310,24 +314,25 @@ TEST_F(DownloaderWindowTest, ClosingTheWindowDuringADownloadEndsTheProcessWithEx
   ASSERT_TRUE(WaitForLink("3.2.3"));
   Click();
   ASSERT_TRUE(WaitUntil("the progress bar to move", 30000, [&] { return Bar() > 0; }));
-  EXPECT_EQ(CloseAndWait(), 0u);
+  EXPECT_EQ(CloseAndWait(), 0);
   EXPECT_FALSE(result.timedOut);
   EXPECT_TRUE(result.boxes.empty());
   EXPECT_TRUE(DirectoryExists(kTempRoot));  // an interrupted run leaves its temporary tree
 }
 
-// Closing the window right after the retry question was answered, at many moments of what follows,
-// ends the process with exit code 0 every time.
+// Closing the window right after the retry question was answered, at many moments of what follows
+// (the parts asked again after a Yes, the merge, the end), ends the process with exit code 0 every time.
 TEST_F(DownloaderWindowTest, ClosingTheWindowAfterTheRetryAnswerEndsWithExitCode0) {
   ServeUpdatePage("3.2.4");
   const struct {
     int answer;
     const char* path;
   } answers[] = {{IDNO, "/bad-part/wrong-range/6251"}, {IDYES, "/fail-once-at/6251"}};
-  int round = 0;
+  static int round = 0;  // counts on across repeats: the fault server fails each path only once
   for (const auto& a : answers) {
-    for (DWORD delayMs : {0u, 20u, 150u}) {
+    for (DWORD delayMs : {0u, 10u, 40u, 150u, 400u}) {
       SCOPED_TRACE((a.answer == IDNO ? "No, " : "Yes, ") + std::to_string(delayMs) + " ms");
+      answered = 0;
       Start({a.answer});
       ASSERT_TRUE(WaitForLink("3.2.4"));
       // Each round has a file of its own: the fault server fails a path once.
@@ -335,10 +340,9 @@ TEST_F(DownloaderWindowTest, ClosingTheWindowAfterTheRetryAnswerEndsWithExitCode
       const std::string faultUrl = "http://127.0.0.1:" + Env("TEST_FAULT_PORT") + a.path + served;
       SendMessageA(Control(kLinkBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(faultUrl.c_str()));
       Click();
-      ASSERT_TRUE(WaitUntil("the label of the end of the download", 30000,
-                            [&] { return Label() == "下载失败" || Label() == "下载完成！"; }));
+      ASSERT_TRUE(WaitUntil("the retry question answered", 30000, [&] { return answered > 0; }));
       Sleep(delayMs);
-      EXPECT_EQ(CloseAndWait(), 0u);
+      EXPECT_EQ(CloseAndWait(), 0);
       EXPECT_FALSE(result.timedOut);
     }
   }

@@ -1,9 +1,12 @@
 #include "support/child_process.h"
 
 #include <shlwapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <fstream>
 #include <set>
 
 namespace test_support {
@@ -106,23 +109,99 @@ std::string EnvironmentWithPath(const std::vector<std::string>& directories) {
   return block;
 }
 
+// The ids of the running processes whose executable file is `fileName`.
+std::set<DWORD> ProcessesNamed(const std::string& fileName) {
+  std::set<DWORD> ids;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+    if (lstrcmpiA(entry.szExeFile, fileName.c_str()) == 0) ids.insert(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return ids;
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string WorkingDirectory(const ChildOptions& options) {
+  if (!options.workingDirectory.empty()) return options.workingDirectory;
+  char directory[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, directory);
+  return directory;
+}
+
+// Wine runs a Unix program given to CreateProcess but gives no handle for it: the shell runs
+// `wine <child>` and writes wine's status to `statusFile`, and the child is found among the
+// processes by its file name.
+bool StartThroughShell(const ChildOptions& options, const std::string& statusFile, PROCESS_INFORMATION& process) {
+  const std::string fileName = options.executable.substr(options.executable.find_last_of("\\/") + 1);
+  const std::set<DWORD> before = ProcessesNamed(fileName);
+  std::string script = "wine " + ShellQuote(options.executable);
+  for (const std::string& argument : options.arguments) script += " " + ShellQuote(argument);
+  script += "; echo $? > " + ShellQuote(statusFile.substr(statusFile.rfind('\\') + 1));
+  std::string commandLine = "/bin/sh -c \"" + script + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION shell = {};
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      WorkingDirectory(options).c_str(), &startup, &shell))
+    return false;
+  for (DWORD waited = 0; waited < options.timeoutMs; waited += 20) {
+    for (DWORD id : ProcessesNamed(fileName)) {
+      if (before.count(id)) continue;
+      process.dwProcessId = id;
+      process.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, id);
+      if (process.hProcess) return true;
+    }
+    Sleep(20);
+  }
+  return false;
+}
+
+// wine's status as the shell wrote it, once it has; -1 when none comes.
+int ReadShellStatus(const std::string& statusFile) {
+  for (int tries = 0; tries < 250; ++tries, Sleep(20)) {
+    std::ifstream file(statusFile);
+    int status = -1;
+    if (file >> status) {
+      file.close();
+      DeleteFileA(statusFile.c_str());
+      return status;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 ChildResult RunChild(const ChildOptions& options) {
   ChildResult result;
-  std::string commandLine = QuoteArgument(options.executable);
-  for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
-  std::string environment;
-  if (!options.dllDirectories.empty()) environment = EnvironmentWithPath(options.dllDirectories);
-
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(options.executable.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
-                      environment.empty() ? nullptr : &environment[0],
-                      options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(), &startup,
-                      &process))
-    return result;
+  std::string statusFile;
+  if (options.throughShell) {
+    static std::atomic<int> shellRuns{0};
+    statusFile = WorkingDirectory(options) + "\\child-" + std::to_string(GetCurrentProcessId()) + "-" +
+                 std::to_string(++shellRuns) + ".status";
+    DeleteFileA(statusFile.c_str());
+    if (!StartThroughShell(options, statusFile, process)) return result;
+  } else {
+    std::string commandLine = QuoteArgument(options.executable);
+    for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
+    std::string environment;
+    if (!options.dllDirectories.empty()) environment = EnvironmentWithPath(options.dllDirectories);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(options.executable.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+                        environment.empty() ? nullptr : &environment[0],
+                        options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(), &startup,
+                        &process))
+      return result;
+  }
   result.started = true;
 
   std::set<HWND> answered;
@@ -143,10 +222,12 @@ ChildResult RunChild(const ChildOptions& options) {
       const size_t seen = result.boxes.size();
       const int answer = options.answers.empty() ? 0 : options.answers[std::min(seen, options.answers.size()) - 1];
       PostMessageA(box, WM_COMMAND, ButtonFor(box, answer), 0);
+      if (options.afterAnswer) options.afterAnswer();
     }
   }
   GetExitCodeProcess(process.hProcess, &result.exitCode);
-  CloseHandle(process.hThread);
+  if (options.throughShell) result.shellStatus = ReadShellStatus(statusFile);
+  if (process.hThread) CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return result;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,19 @@ struct ChildOptions {
   // answers every further box. 0 presses the box's default button (OK when it has none).
   std::vector<int> answers;
   DWORD timeoutMs = 20000;  // then the child is ended and timedOut set
+  // Called on the watching thread right after each box has been answered.
+  std::function<void()> afterAnswer;
+  // Run as `wine <executable> <arguments>` from the shell, in the working directory, to learn how the
+  // wine process itself ended: a child that dies from a signal still reports exit code 0 to a Windows
+  // parent. dllDirectories is not used then.
+  bool throughShell = false;
 };
 
 struct ChildResult {
   bool started = false;
   bool timedOut = false;  // the child was killed at the time limit
   DWORD exitCode = 0;
+  int shellStatus = -1;  // with throughShell: wine's status (128 + signal when one ended it); -1 when none came
   std::vector<MessageBoxSeen> boxes;
 };
 
