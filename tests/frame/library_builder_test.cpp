@@ -247,6 +247,7 @@ TEST(LibraryBuilder, AddInEntryExistsWithoutAddInsAndRunsTheOneAsked) {
   EXPECT_EQ(Block(withAddIns.addInTexts, sizeof expected), Block(expected, sizeof expected));
   withAddIns.addInEntry(1);
   withAddIns.addInEntry(0);
+  withAddIns.addInEntry(2);  // the count: just past the table
   withAddIns.addInEntry(5);
   EXPECT_EQ(g_addInCalls, 1);
   EXPECT_EQ(g_addInPosition, 1);
