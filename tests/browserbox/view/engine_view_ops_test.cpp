@@ -18,6 +18,10 @@
 extern "C" {
 __declspec(dllimport) void* __cdecl wkeGetUserKeyValue(wkeWebView view, const char* key);
 __declspec(dllimport) void __cdecl wkeResize(wkeWebView view, int w, int h);
+__declspec(dllimport) wkeWebView __cdecl wkeCreateWebView();
+__declspec(dllimport) void __cdecl wkeDestroyWebView(wkeWebView view);
+__declspec(dllimport) const char* __cdecl wkeGetString(wkeString s);
+__declspec(dllimport) const char* __cdecl wkeGetURL(wkeWebView view);
 __declspec(dllimport) wkeWebUrlRequestPtr __cdecl wkeNetCreateWebUrlRequest(const char* url, const char* method,
                                                                             const char* mime);
 }
@@ -266,6 +270,47 @@ TEST_F(EngineViewTest, SettingACallbackAgainReplacesItsForwarder) {
   view_.OnAlertBox(nullptr);
   EXPECT_EQ(wkeGetUserKeyValue(view_.GetViewHandle(), "kvOnAlertBox"), nullptr);
   EXPECT_NE(Log().find("wkeOnAlertBox(" + Name() + ", null)"), std::string::npos) << Log();
+}
+
+// What the new-window subroutine was given; it answers with the view to open the page in.
+struct NewWindowAsked {
+  int calls = 0;
+  wkeWebView view = nullptr;
+  void* userData = nullptr;
+  int type = -1;
+  std::string url;
+  wkeWindowFeatures features = {-1, -1, -1, -1};
+} g_newWindow;
+wkeWebView g_newWindowView = nullptr;
+wkeWebView __stdcall OpenNewWindow(wkeWebView view, void* userData, wkeNavigationType type, wkeString url,
+                                   const wkeWindowFeatures* features) {
+  ++g_newWindow.calls;
+  g_newWindow.view = view;
+  g_newWindow.userData = userData;
+  g_newWindow.type = type;
+  g_newWindow.url = wkeGetString(url);
+  if (features) g_newWindow.features = *features;
+  return g_newWindowView;
+}
+
+// The engine's new-window callback takes five words and loads the page into the
+// view the subroutine answers with.
+TEST_F(EngineViewTest, NewWindowSubroutineGetsTheEnginesArgumentsAndGivesItsView) {
+  g_newWindowView = wkeCreateWebView();
+  void* userData = reinterpret_cast<void*>(0x5A5A);
+  view_.OnCreateView(reinterpret_cast<const void*>(OpenNewWindow), userData);
+  view_.RunJs("window.open('about:blank')");
+
+  EXPECT_EQ(g_newWindow.calls, 1);
+  EXPECT_EQ(g_newWindow.view, view_.GetViewHandle());
+  EXPECT_EQ(g_newWindow.userData, userData);
+  EXPECT_EQ(g_newWindow.type, WKE_NAVIGATION_TYPE_LINKCLICK);
+  EXPECT_EQ(g_newWindow.url, "about:blank");
+  EXPECT_EQ(g_newWindow.features.width, 800);
+  EXPECT_EQ(g_newWindow.features.height, 600);
+  EXPECT_TRUE(standin_pump_until_idle(5000)) << "waited 5 s for the new window's load to end";
+  EXPECT_STREQ(wkeGetURL(g_newWindowView), "about:blank");
+  wkeDestroyWebView(g_newWindowView);
 }
 
 // Visiting cookies or fetching the icon without a subroutine would leave the
