@@ -1,5 +1,6 @@
 #include "painting.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "call_log.h"
@@ -24,6 +25,13 @@ void MakeBitmap(View* v) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   s.bitmap = CreateDIBSection(s.dc, &info, DIB_RGB_COLORS, &s.bits, nullptr, 0);
+  if (!s.bitmap) {
+    // A real engine has nothing to draw on either, and ends the process.
+    std::fprintf(stderr, "stand-in engine: no memory for the %d x %d surface of %s\n", s.width, s.height,
+                 ViewName(HandleOf(v)).c_str());
+    std::fflush(stderr);
+    RaiseException(STATUS_NO_MEMORY, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  }
   HGDIOBJ old = SelectObject(s.dc, s.bitmap);
   if (!s.previous) s.previous = old;
   s.dirty = true;

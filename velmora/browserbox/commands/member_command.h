@@ -1,8 +1,9 @@
 // The frame shared by every member command of the browser box: find the box's
 // view from argument 1, read the declared arguments from argument 2 onward by
 // the operation's parameter types, call that one EngineView operation, and store
-// its result by its return type. Without a view no engine call is made and the
-// empty value of the result type is stored.
+// its result by its return type. Without a view, and on a thread that does not
+// own the box's windows, no engine call is made and the empty value of the
+// result type is stored.
 //
 //   CommandEntry loadUrl = MemberCommand<&EngineView::LoadUrl>;
 #pragma once

@@ -7,6 +7,5 @@
 // Fills the record that `variable` holds (a new one when it holds none) from
 // `body`; the element array grows to the body's element count and keeps its
 // size otherwise. Each element up to the count is set from the body or cleared,
-// those past it keep what they held. False, and nothing changed, when there is
-// no body.
+// those past it are cleared. False, and nothing changed, when there is no body.
 bool CopyPostBody(const wkePostBodyElements* body, HostPostElements** variable);

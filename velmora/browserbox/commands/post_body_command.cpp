@@ -91,10 +91,12 @@ bool CopyPostBody(const wkePostBodyElements* body, HostPostElements** variable) 
     FreeElementArray(record->elements);
     record->elements = NewElementArray(count);
   }
+  // Elements past the count are cleared too: an earlier job's buffer address
+  // would point into engine memory that is gone.
   HostPostElement** slots = ElementSlots(record->elements);
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0, held = ArrayElementCount(record->elements); i < held; ++i) {
     if (slots[i] == nullptr) slots[i] = NewElement();
-    SetElement(body->element != nullptr ? body->element[i] : nullptr, *slots[i]);
+    SetElement(i < count && body->element != nullptr ? body->element[i] : nullptr, *slots[i]);
   }
   return true;
 }

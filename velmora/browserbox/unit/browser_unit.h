@@ -46,11 +46,12 @@ UnitInfo* FindUnitInfo(HWND window);
 // The box behind a host window object; null when there is none.
 UnitInfo* UnitInfoOfObject(HostObject object);
 
-// The box named by a member command's unit argument; null when there is none.
+// The box named by a member command's unit argument; null when there is none,
+// and when the calling thread is not the one that owns the box's windows.
 UnitInfo* FindUnitInfoOfArgument(UnitArgument unit);
 // The live EngineView of the box named by a member command's unit argument;
-// null when the host does not know the unit, its window carries no box, or the
-// view has no handle.
+// null when the host does not know the unit, its window carries no box, the
+// calling thread does not own that window, or the view has no handle.
 EngineView* FindUnitView(UnitArgument unit);
 // The same, also when the view handle is 0 (for reading or replacing the handle).
 EngineView* FindUnitWrapper(UnitArgument unit);

@@ -19,7 +19,12 @@ UnitInfo* UnitInfoOfObject(HostObject object) {
 }
 
 UnitInfo* FindUnitInfoOfArgument(UnitArgument unit) {
-  return UnitInfoOfObject(TheLibraryBuilder().GetHostLink().FindUnitWindowObject(unit.formId, unit.unitId));
+  HostObject object = TheLibraryBuilder().GetHostLink().FindUnitWindowObject(unit.formId, unit.unitId);
+  HWND window = WindowOfHostObject(object);
+  // The engine's state belongs to the thread that runs the box: from any other
+  // thread the box is not there, so nothing reaches its view.
+  if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return nullptr;
+  return UnitInfoOfObject(object);
 }
 
 EngineView* FindUnitWrapper(UnitArgument unit) {

@@ -49,6 +49,18 @@ PageBitmapHeader PageBitmapFile(int32_t width, int32_t height, uint32_t imageSiz
   return header;
 }
 
+// While the page is drawn at its content size the engine holds a surface as
+// large as the image beside the result; a 32-bit process may not have room for
+// both, and an engine without its surface cannot go on. The room is tried and
+// given back before the resize, so that the engine can take it.
+bool RoomForEngineSurface(uint32_t imageSize) {
+  if (imageSize == 0) return true;
+  void* room = VirtualAlloc(nullptr, imageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (!room) return false;
+  VirtualFree(room, 0, MEM_RELEASE);
+  return true;
+}
+
 }  // namespace
 
 OwnedBytes EngineView::CapturePageBitmap() {
@@ -64,12 +76,10 @@ OwnedBytes EngineView::CapturePageBitmap() {
   // wrap, and the engine would draw past the buffer.
   auto n = static_cast<uint32_t>(pixelBytes);
   OwnedBytes file;
-  Owned<void> pixels;
   if (pixelBytes <= kLargestImage) {
     file.reset(static_cast<ByteSet*>(HeapAllocZeroed(sizeof(ByteSet) + sizeof(PageBitmapHeader) + n)));
-    if (n != 0 && file) pixels.reset(HeapAllocZeroed(n));
   }
-  if (!file || (n != 0 && !pixels)) {
+  if (!file || !RoomForEngineSurface(n)) {
     engine::wkeRunJS(view_, "document.body.style.overflow='visible'");
     return NewByteSet(nullptr, 0);
   }
@@ -80,11 +90,10 @@ OwnedBytes EngineView::CapturePageBitmap() {
   uint8_t* data = ByteSetData(file.get());
   PageBitmapHeader header = PageBitmapFile(w, h, n);
   std::memcpy(data, &header, sizeof header);
-  // An empty page gives the header alone; the engine gets no buffer to draw into.
-  if (n != 0) {
-    engine::wkePaint(view_, pixels.get(), 0);
-    std::memcpy(data + sizeof header, pixels.get(), n);
-  }
+  // The engine's rows (pitch 0: w x 4 bytes, top row first) are the file's pixel
+  // data as they stand. An empty page gives the header alone and the engine no
+  // buffer to draw into.
+  if (n != 0) engine::wkePaint(view_, data + sizeof header, 0);
 
   engine::wkeResize(view_, viewWidth, viewHeight);
   engine::wkeRunJS(view_, "document.body.style.overflow='visible'");

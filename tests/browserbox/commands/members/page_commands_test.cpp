@@ -1,6 +1,7 @@
 // Page commands on a real box: editing, edit mode, frames, script and the page
 // taken out as source, web archive and picture.
 #include <cstring>
+#include <vector>
 
 #include "member_box.h"
 #include "support/child_process.h"
@@ -129,26 +130,104 @@ TEST_F(PageCommandTest, ScreenshotIsABmpFileOfTheContentSize) {
   EXPECT_EQ(height, -32);
 }
 
-// Watched from a child process: without the fix the library would end it.
-TEST_F(PageCommandTest, DISABLED_ScreenshotWithoutMemoryScenario) {
+// The bytes of a page picture of side x side pixels, header and byte-set header included.
+size_t PictureBlockBytes(int side) { return static_cast<size_t>(side) * side * 4 + 54 + 8; }
+
+// How many blocks of `bytes` the process can hold at once, counted up to `most`.
+int BlocksThatFit(size_t bytes, int most) {
+  std::vector<void*> held;
+  while (static_cast<int>(held.size()) < most) {
+    void* block = HeapAlloc(GetProcessHeap(), 0, bytes);
+    if (!block) break;
+    held.push_back(block);
+  }
+  for (void* block : held) HeapFree(GetProcessHeap(), 0, block);
+  return static_cast<int>(held.size());
+}
+
+// The side of the largest square page whose picture the process can hold `copies` times at once.
+int LargestSquareHeld(int copies) {
+  int low = 0, high = 23170;  // a byte set holds no larger picture
+  while (low < high) {
+    int side = (low + high + 1) / 2;
+    if (BlocksThatFit(PictureBlockBytes(side), copies) == copies) low = side;
+    else high = side - 1;
+  }
+  return low;
+}
+
+// A picture result read where it lies and freed: a copy of a picture of half a
+// gigabyte would not fit beside it.
+struct PictureSeen {
+  int32_t length = -1;  // -1: no block
+  uint32_t fileSize = 0;
+  int32_t width = 0, height = 0;
+  uint8_t firstAlpha = 0, lastAlpha = 0;  // the stand-in engine paints opaque pixels
+};
+
+PictureSeen TakePicture(const ArgumentValue& result) {
+  PictureSeen seen;
+  uint8_t* block;
+  std::memcpy(&block, result.value, sizeof block);
+  if (!block) return seen;
+  std::memcpy(&seen.length, block + 4, 4);
+  if (seen.length >= 54) {
+    const uint8_t* file = block + 8;
+    std::memcpy(&seen.fileSize, file + 2, 4);
+    std::memcpy(&seen.width, file + 18, 4);
+    std::memcpy(&seen.height, file + 22, 4);
+    if (seen.length > 54) {
+      seen.firstAlpha = file[54 + 3];
+      seen.lastAlpha = file[seen.length - 1];
+    }
+  }
+  HeapFree(GetProcessHeap(), 0, block);
+  return seen;
+}
+
+// Watched from a child process, which an engine without room for its surface ends.
+// The sizes lie a little inside and outside what this process can hold: the
+// picture needs room for itself and, while the page is drawn, for the engine's
+// surface of the same size.
+TEST_F(PageCommandTest, DISABLED_ScreenshotsNearTheMemoryLimitScenario) {
   Box box = CreateBox(std::nullopt, 400, 300);
   CallMember(box, 193, {TextValue("<html><body>a long page</body></html>")});
   PumpUntilIdle();
-  standin_set_content_size(box.view(), 16384, 16384);  // two images of 1 GiB do not fit
-  EXPECT_EQ(TakeBytes(CallMember(box, 130)), "");
-  EXPECT_EQ(wkeGetWidth(box.view()), 400);
-  EXPECT_EQ(wkeGetHeight(box.view()), 300);
+  const int beyondAll = LargestSquareHeld(1) + 8;
+  const int sides[] = {LargestSquareHeld(3) - 8, LargestSquareHeld(2) - 8, LargestSquareHeld(1) - 8, beyondAll};
+  for (int side : sides) {
+    const int held = BlocksThatFit(PictureBlockBytes(side), 3);
+    SCOPED_TRACE("a page of " + std::to_string(side) + " x " + std::to_string(side) + " pixels, whose picture " +
+                 "this process holds " + std::to_string(held) + " times");
+    standin_set_content_size(box.view(), side, side);
+    PictureSeen picture = TakePicture(CallMember(box, 130));
+    if (held >= 2) {
+      const int64_t image = static_cast<int64_t>(side) * side * 4;
+      ASSERT_EQ(picture.length, 54 + image);
+      EXPECT_EQ(picture.fileSize, static_cast<uint32_t>(54 + image));
+      EXPECT_EQ(picture.width, side);
+      EXPECT_EQ(picture.height, -side);
+      EXPECT_EQ(picture.firstAlpha, 0xFF);
+      EXPECT_EQ(picture.lastAlpha, 0xFF);
+    } else {
+      EXPECT_EQ(picture.length, 0);
+    }
+    EXPECT_EQ(wkeGetWidth(box.view()), 400);
+    EXPECT_EQ(wkeGetHeight(box.view()), 300);
+  }
   standin_set_content_size(box.view(), 8, 4);
   EXPECT_EQ(TakeBytes(CallMember(box, 130)).size(), 54u + 8 * 4 * 4);
 }
 
-TEST(PageScreenshot, WhoseMemoryCannotBeHadIsEmptyAndTheProgramGoesOn) {
-  test_support::ChildResult outcome = test_support::RunChild(
-      test_support::ScenarioOfThisExecutable("PageCommandTest.DISABLED_ScreenshotWithoutMemoryScenario"));
+TEST(PageScreenshot, NearTheMemoryLimitIsAPictureOrEmptyAndTheProgramGoesOn) {
+  test_support::ChildOptions options =
+      test_support::ScenarioOfThisExecutable("PageCommandTest.DISABLED_ScreenshotsNearTheMemoryLimitScenario");
+  options.timeoutMs = 60000;
+  test_support::ChildResult outcome = test_support::RunChild(options);
   ASSERT_TRUE(outcome.started);
-  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_FALSE(outcome.timedOut) << "waited 60 s for the screenshots near the memory limit";
   EXPECT_TRUE(outcome.boxes.empty()) << outcome.boxes.front().text;
-  EXPECT_EQ(outcome.exitCode, 0u) << "the scenario's own checks failed";
+  EXPECT_EQ(outcome.exitCode, 0u) << "the scenario's own checks failed, or the process was ended";
 }
 
 }  // namespace

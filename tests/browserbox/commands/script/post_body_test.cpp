@@ -1,5 +1,6 @@
 // Copying the engine's post body into the host's "WKEPOST元素集" record: the
-// element array grows to fit and otherwise keeps what lies past the count.
+// element array grows to fit and otherwise keeps its size, its elements past the
+// count cleared.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -62,21 +63,37 @@ TEST(PostBody, GrowsTheElementArrayToTheBodysCount) {
   }
 }
 
-TEST(PostBody, NullElementsAreClearedAndThosePastTheCountKept) {
-  HostPostElements* record = FilledRecord();
+// Nothing of an earlier job stays behind: its buffer address points into engine
+// memory that is gone.
+TEST(PostBody, NullElementsAndThosePastTheCountAreCleared) {
+  wkeString path = engine::wkeCreateStringW(L"C:\\earlier.txt", 14);
+  HostPostElements* record = nullptr;
+  EngineBody earlier(10);
+  for (int i = 0; i < 10; ++i) earlier.element(i).filePath = path;
+  ASSERT_TRUE(CopyPostBody(earlier.get(), &record));
+  engine::wkeDeleteString(path);
+  ASSERT_STREQ(Element(record, 9)->filePath, "C:\\earlier.txt");
+
   EngineBody body(3);
   body.Drop(1);
   ASSERT_TRUE(CopyPostBody(body.get(), &record));
   EXPECT_EQ(record->count, 3);
   ASSERT_EQ(ArrayElementCount(record->elements), 10);
-  EXPECT_EQ(Element(record, 0)->fileStart, 0);
-  HostPostElement* dropped = Element(record, 1);
-  EXPECT_EQ(dropped->size, 0);
-  EXPECT_EQ(dropped->fileStart, 0);
-  EXPECT_EQ(dropped->fileLength, 0);
-  EXPECT_EQ(dropped->data->length, 0);
-  EXPECT_EQ(Element(record, 2)->fileStart, 2);
-  for (int i = 3; i < 10; ++i) EXPECT_EQ(Element(record, i)->fileStart, 77) << i;
+  EXPECT_EQ(Element(record, 0)->fileLength, 1000);
+  EXPECT_EQ(Element(record, 2)->fileLength, 1002);
+  for (int i : {1, 3, 4, 9}) {
+    SCOPED_TRACE(i);
+    HostPostElement* cleared = Element(record, i);
+    EXPECT_EQ(cleared->size, 0);
+    EXPECT_EQ(cleared->type, 0);
+    EXPECT_EQ(cleared->fileStart, 0);
+    EXPECT_EQ(cleared->fileLength, 0);
+    EXPECT_EQ(cleared->filePath, nullptr);
+    ASSERT_NE(cleared->data, nullptr);
+    EXPECT_EQ(cleared->data->size, 0);
+    EXPECT_EQ(cleared->data->data, 0);
+    EXPECT_EQ(cleared->data->length, 0);
+  }
 }
 
 TEST(PostBody, FilePathBecomesGbkText) {
