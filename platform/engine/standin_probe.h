@@ -39,8 +39,9 @@ STANDIN_API void __cdecl standin_clear_log();
 // the order first seen: a call with a null, destroyed or other thread's view
 // ("null view", "destroyed or unknown view", "view of another thread"), a null
 // text where a string is taken ("null text"), and a callback that is no longer
-// executable memory when the engine would call it ("callback is not executable
-// memory", named after its registration). Every test fails on the ones it leaves.
+// executable memory or begins with int3 when the engine would call it ("callback
+// is not executable memory", "callback is released code (int3)", named after its
+// registration). Every test fails on the ones it leaves.
 STANDIN_API const char* __cdecl standin_violations();
 // Empties the list; a test that expects a violation takes it so.
 STANDIN_API void __cdecl standin_clear_violations();

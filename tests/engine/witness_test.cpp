@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -20,6 +21,16 @@ void* FreedCode() {
   auto* code = static_cast<unsigned char*>(VirtualAlloc(nullptr, 16, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
   code[0] = 0xC3;
   VirtualFree(code, 0, MEM_RELEASE);
+  return code;
+}
+
+// Executable memory filled with int3, as a released forwarder's slot is.
+void* TrapCode() {
+  static void* code = [] {
+    void* page = VirtualAlloc(nullptr, 16, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
+    std::memset(page, 0xCC, 16);
+    return page;
+  }();
   return code;
 }
 
@@ -49,6 +60,12 @@ TEST(EngineWitness, RecordsEachViolationWithTheFunctionsName) {
          wkeRunJSW(view, L"alert('late')");
        },
        "wkeOnAlertBox: callback is not executable memory\n"},
+      {"callback released code",
+       [](wkeWebView view) {
+         wkeOnAlertBox(view, reinterpret_cast<wkeAlertBoxCallback>(TrapCode()), nullptr);
+         wkeRunJSW(view, L"alert('late')");
+       },
+       "wkeOnAlertBox: callback is released code (int3)\n"},
       {"none for a live view and empty texts",
        [](wkeWebView view) {
          wkeLoadURLW(view, L"");

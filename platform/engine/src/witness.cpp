@@ -71,7 +71,14 @@ std::wstring ArgWide(const wchar_t* text, const char* function) {
 }
 
 bool Callable(const void* callback, const char* name) {
-  if (IsExecutable(callback)) return true;
-  RecordViolation(name, "callback is not executable memory");
-  return false;
+  if (!IsExecutable(callback)) {
+    RecordViolation(name, "callback is not executable memory");
+    return false;
+  }
+  // Code that was released is filled with int3: the call would trap.
+  if (*static_cast<const unsigned char*>(callback) == 0xCC) {
+    RecordViolation(name, "callback is released code (int3)");
+    return false;
+  }
+  return true;
 }

@@ -1,7 +1,8 @@
 // What the real engine would not forgive: a call with a null, destroyed or
 // foreign view, a null text where a string is taken, or a callback that is no
-// longer code when the engine calls it. Each is recorded as a violation, one line
-// "<function>: <what>", for the tests to fail on; the call then does nothing.
+// longer code, or is released code (int3), when the engine calls it. Each is
+// recorded as a violation, one line "<function>: <what>", for the tests to fail
+// on; the call then does nothing.
 #pragma once
 
 #include <string>
@@ -17,8 +18,9 @@ View* ArgView(wkeWebView handle, const char* function);
 // A text argument; null is a violation and reads as the empty text.
 std::string ArgUtf8(const char* text, const char* function);
 std::wstring ArgWide(const wchar_t* text, const char* function);
-// Whether a callback may be called: true when it points into executable memory,
-// else a violation of `name` (the registration the callback came from).
+// Whether a callback may be called: true when it points into executable memory
+// that does not begin with int3 (released code), else a violation of `name` (the
+// registration the callback came from).
 bool Callable(const void* callback, const char* name);
 template <typename Fn>
 bool Callable(Fn callback, const char* name) {

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "browserbox/convention/callback_thunk.h"
@@ -172,6 +174,91 @@ TEST(CallbackThunk, ForwardersShareAllocationsAndOutliveTheirOwnRelease) {
   OverwriteDeadStack();
   FreeThunk(nullptr);  // any later release
   EXPECT_EQ(*reinterpret_cast<const uint8_t*>(g_self), 0xCC);
+}
+
+// ---- Several threads --------------------------------------------------------------------
+
+uint32_t TargetOf(const CallbackThunk* thunk) {
+  uint32_t target;
+  std::memcpy(&target, reinterpret_cast<const uint8_t*>(thunk) + 4, sizeof target);
+  return target;
+}
+
+TEST(CallbackThunk, TwoThreadsMakingAndReleasingAtOnceEachKeepTheirOwn) {
+  constexpr int kRounds = 20000;
+  const int held = HeldCallbackThunks();
+  std::atomic<int> foreign{0};
+  std::atomic<int> started{0};
+  auto churn = [&](uint32_t target) {
+    // Both start together, so that their rounds overlap.
+    for (++started; started < 2;) std::this_thread::yield();
+    for (int round = 0; round < kRounds; ++round) {
+      CallbackThunk* thunk = MakeCallbackThunk(reinterpret_cast<const void*>(target), 3);
+      if (TargetOf(thunk) != target) ++foreign;
+      FreeThunk(thunk);
+    }
+  };
+  std::thread first(churn, 0x11111111u);
+  std::thread second(churn, 0x22222222u);
+  first.join();
+  second.join();
+  EXPECT_EQ(foreign, 0) << "rounds in which a thread's forwarder held the other's target";
+  EXPECT_EQ(HeldCallbackThunks(), held);
+}
+
+// Thread A releases the forwarder it is running through and waits inside the call
+// while this thread makes and releases forwarders: only A can tell when its call
+// has returned, so nothing here may hand its slot out again.
+struct WaitingInside {
+  CallbackThunk* self = nullptr;
+  HANDLE inside = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE othersDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bool intact = false;
+  ~WaitingInside() {
+    CloseHandle(inside);
+    CloseHandle(othersDone);
+  }
+};
+WaitingInside* g_waiting = nullptr;
+
+uint32_t __stdcall ReleasesItselfAndWaits(uint32_t value) {
+  const auto* code = reinterpret_cast<const uint8_t*>(g_waiting->self);
+  const Bytes bytes(code, code + 12 + 6 * 1);
+  FreeThunk(g_waiting->self);
+  SetEvent(g_waiting->inside);
+  WaitForSingleObject(g_waiting->othersDone, 20000);
+  g_waiting->intact = std::memcmp(g_waiting->self, bytes.data(), bytes.size()) == 0;
+  // Put back what another owner wrote, so that the failure is reported instead of
+  // crashing the program on the way out.
+  std::memcpy(g_waiting->self, bytes.data(), bytes.size());
+  return value;
+}
+
+TEST(CallbackThunk, ForwarderKeptForOneThreadIsLeftAloneByAnother) {
+  const int held = HeldCallbackThunks();
+  WaitingInside waiting;
+  g_waiting = &waiting;
+  waiting.self = MakeCallbackThunk(reinterpret_cast<const void*>(&ReleasesItselfAndWaits), 1);
+  std::thread a([] {
+    const uint32_t word = 7;
+    int32_t drift;
+    CallCallerCleans(g_waiting->self, &word, 1, &drift);
+  });
+  ASSERT_EQ(WaitForSingleObject(waiting.inside, 20000), WAIT_OBJECT_0) << "waited 20 s for thread A's call";
+  int handedOut = 0;
+  for (int round = 0; round < 2000; ++round) {
+    CallbackThunk* thunk = MakeCallbackThunk(kTarget, 1);
+    if (thunk == waiting.self) ++handedOut;
+    FreeThunk(thunk);
+  }
+  SetEvent(waiting.othersDone);
+  a.join();
+  EXPECT_EQ(handedOut, 0);
+  EXPECT_TRUE(waiting.intact);
+  // Thread A has ended with its call returned: any thread may release it now.
+  FreeThunk(nullptr);
+  EXPECT_EQ(*reinterpret_cast<const uint8_t*>(waiting.self), 0xCC);
+  EXPECT_EQ(HeldCallbackThunks(), held);
 }
 
 }  // namespace

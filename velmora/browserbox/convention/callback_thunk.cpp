@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "browserbox/convention/memory.h"
@@ -34,48 +35,69 @@ constexpr size_t kSlotSize = 64;
 constexpr int kSlotArgumentLimit = 8;
 static_assert(12 + 6 * kSlotArgumentLimit <= kSlotSize, "a slot holds the largest pooled forwarder");
 
-struct Slots {
-  std::vector<uint8_t*> blocks;
-  std::vector<uint8_t*> free;  // the last one released is used first
-};
-Slots g_slots;
+// The slots released last are not handed out again while fewer than this many
+// others are free: a late call through a forwarder released not long ago finds
+// int3, not another forwarder.
+constexpr size_t kQuarantinedSlots = 512;
+static_assert(kQuarantinedSlots < kBlockSize / kSlotSize, "a new block lets the oldest free slot out");
 
+// Released while a call through them was running on the thread that released
+// them; only that thread can tell from its own stack when the call has returned.
 struct Retained {
   uint8_t* code;
   int argumentCount;
+  DWORD thread;
+  HANDLE threadHandle;  // signalled once the thread has ended; null when it could not be opened
 };
-// Released while a call through them was running.
+
+// Everything below is shared by every thread that makes or releases forwarders.
+SRWLOCK g_lock = SRWLOCK_INIT;
+std::vector<uint8_t*> g_blocks;
+std::deque<uint8_t*> g_free;  // oldest release first; a new block's slots go in front
 std::vector<Retained> g_retained;
+int g_held = 0;  // made and not yet released, retained ones included
+
+class Locked {
+ public:
+  Locked() { AcquireSRWLockExclusive(&g_lock); }
+  ~Locked() { ReleaseSRWLockExclusive(&g_lock); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
 
 bool Pooled(const uint8_t* code) {
-  for (const uint8_t* block : g_slots.blocks) {
+  for (const uint8_t* block : g_blocks) {
     if (code >= block && code < block + kBlockSize) return true;
   }
   return false;
 }
 
+// Null when no executable memory can be had.
 uint8_t* TakeSlot() {
-  if (g_slots.free.empty()) {
+  if (g_free.size() <= kQuarantinedSlots) {
     auto block = static_cast<uint8_t*>(
         VirtualAlloc(nullptr, kBlockSize, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
-    if (block == nullptr) return nullptr;
-    std::memset(block, kTrap, kBlockSize);
-    g_slots.blocks.push_back(block);
-    for (size_t offset = kBlockSize; offset != 0; offset -= kSlotSize) g_slots.free.push_back(block + offset - kSlotSize);
+    if (block != nullptr) {
+      std::memset(block, kTrap, kBlockSize);
+      g_blocks.push_back(block);
+      for (size_t offset = kBlockSize; offset != 0; offset -= kSlotSize) g_free.push_front(block + offset - kSlotSize);
+    }
+    if (g_free.empty()) return nullptr;
   }
-  uint8_t* slot = g_slots.free.back();
-  g_slots.free.pop_back();
+  uint8_t* slot = g_free.front();
+  g_free.pop_front();
   return slot;
 }
 
 void Release(uint8_t* code) {
+  --g_held;
   if (!Pooled(code)) {
     VirtualFree(code, 0, MEM_RELEASE);
     return;
   }
   std::memset(code, kTrap, kSlotSize);
   FlushInstructionCache(GetCurrentProcess(), code, kSlotSize);
-  g_slots.free.push_back(code);
+  g_free.push_back(code);
 }
 
 // Whether a call through the forwarder is under way on this thread: its return
@@ -92,16 +114,31 @@ bool CallRunning(const uint8_t* code, int argumentCount) {
   return false;
 }
 
+bool Ended(const Retained& retained) {
+  return retained.threadHandle && WaitForSingleObject(retained.threadHandle, 0) == WAIT_OBJECT_0;
+}
+
+// Releases what this thread retained and has returned from, and what ended
+// threads retained; another live thread's forwarders wait for that thread.
 void ReleaseReturned() {
+  const DWORD self = GetCurrentThreadId();
   for (size_t i = 0; i < g_retained.size();) {
-    if (CallRunning(g_retained[i].code, g_retained[i].argumentCount)) {
+    Retained& retained = g_retained[i];
+    bool returned = retained.thread == self ? !CallRunning(retained.code, retained.argumentCount) : Ended(retained);
+    if (!returned) {
       ++i;
       continue;
     }
-    Release(g_retained[i].code);
-    g_retained[i] = g_retained.back();
+    Release(retained.code);
+    if (retained.threadHandle) CloseHandle(retained.threadHandle);
+    retained = g_retained.back();
     g_retained.pop_back();
   }
+}
+
+void Retain(uint8_t* code, int argumentCount) {
+  const DWORD self = GetCurrentThreadId();
+  g_retained.push_back({code, argumentCount, self, OpenThread(SYNCHRONIZE, FALSE, self)});
 }
 
 int ArgumentCountOf(const uint8_t* code) {
@@ -110,18 +147,25 @@ int ArgumentCountOf(const uint8_t* code) {
   return count;
 }
 
+uint8_t* Allocate(int argumentCount) {
+  Locked locked;
+  ReleaseReturned();
+  auto code = argumentCount <= kSlotArgumentLimit
+                  ? TakeSlot()
+                  : static_cast<uint8_t*>(VirtualAlloc(nullptr, ThunkSize(argumentCount), MEM_COMMIT | MEM_RESERVE,
+                                                       PAGE_EXECUTE_READWRITE));
+  if (code != nullptr) ++g_held;
+  return code;
+}
+
 }  // namespace
 
 CallbackThunk* MakeCallbackThunk(const void* target, int argumentCount) {
-  ReleaseReturned();
-  size_t size = ThunkSize(argumentCount);
-  auto code = argumentCount <= kSlotArgumentLimit
-                  ? TakeSlot()
-                  : static_cast<uint8_t*>(
-                        VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+  uint8_t* code = Allocate(argumentCount);
   // The engine must never be handed a null callback.
   if (code == nullptr) EndProcessOutOfMemory();
 
+  // The slot is this forwarder's alone from here on: it is written without the lock.
   uint8_t* at = Put(code, kPrologue, sizeof kPrologue);
   *at++ = kLoadTarget;
   uint32_t targetWord = reinterpret_cast<uint32_t>(target);
@@ -133,18 +177,24 @@ CallbackThunk* MakeCallbackThunk(const void* target, int argumentCount) {
     at = Put(at, &displacement, 4);
   }
   Put(at, kEpilogue, sizeof kEpilogue);
-  FlushInstructionCache(GetCurrentProcess(), code, size);
+  FlushInstructionCache(GetCurrentProcess(), code, ThunkSize(argumentCount));
   return reinterpret_cast<CallbackThunk*>(code);
 }
 
 void FreeThunk(CallbackThunk* thunk) {
+  Locked locked;
   ReleaseReturned();
   if (thunk == nullptr) return;
   auto code = reinterpret_cast<uint8_t*>(thunk);
   int argumentCount = ArgumentCountOf(code);
   if (CallRunning(code, argumentCount)) {
-    g_retained.push_back({code, argumentCount});
+    Retain(code, argumentCount);
     return;
   }
   Release(code);
+}
+
+int HeldCallbackThunks() {
+  Locked locked;
+  return g_held;
 }

@@ -173,8 +173,9 @@ class EngineView {
 
   // ---- Callbacks ----------------------------------------------------------------------
   // Each setter makes a forwarder to the subroutine (none for address 0), keeps it
-  // under its key, registers it, and then releases the forwarder it replaced
-  // (the tools window's and the favicon's are kept: the engine may still call them).
+  // under its key, registers it, and then releases the forwarder it replaced.
+  // A tools window's and an icon fetch's forwarder belongs to its work instead,
+  // which releases it after its one callback; the key names the latest.
   void VisitAllCookie(const void* subroutine, void* userData = nullptr);
   void OnTitleChanged(const void* subroutine, void* userData = nullptr);
   void OnUrlChanged(const void* subroutine, void* userData = nullptr);
@@ -200,8 +201,8 @@ class EngineView {
   void ShowDevtools(const void* subroutine, const char* path, void* userData = nullptr);
   int32_t NetGetFavicon(const void* subroutine, void* userData = nullptr);
   // The five subroutines, each optional (0): will redirect, did receive response,
-  // did receive data, did fail, did finish loading. Their forwarders are kept for
-  // the process unless the engine refuses the request (answers 0).
+  // did receive data, did fail, did finish loading. The request's forwarders are
+  // released after it has failed or finished, or when the engine refuses it (answers 0).
   int32_t NetStartUrlRequest(wkeWebUrlRequestPtr request, void* userData, const void* willRedirect,
                              const void* didReceiveResponse, const void* didReceiveData, const void* didFail,
                              const void* didFinishLoading);
@@ -217,9 +218,6 @@ class EngineView {
   // Keeps a new forwarder to `subroutine` under `key` (none for address 0). The
   // caller tells the engine of the new one first, then releases the replaced one.
   ForwarderChange ChangeForwarder(const char* key, const void* subroutine, int argumentCount);
-  // As ChangeForwarder, but the replaced forwarder is never released: the engine
-  // may still call it for the request it was given with.
-  struct CallbackThunk* ChangeForwarderKeepingOld(const char* key, const void* subroutine, int argumentCount);
   void SetRegisteredCallback(int slot, const void* subroutine, void* userData);
   void SubclassHostWindow(HWND window);
 

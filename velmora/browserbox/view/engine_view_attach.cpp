@@ -95,7 +95,7 @@ void EngineView::ReleaseAllCallbacks() {
     auto* forwarder = static_cast<CallbackThunk*>(KeyValue(slot.key));
     if (!forwarder) continue;
     if (slot.registration) slot.registration(view_, nullptr, nullptr);
-    if (!slot.outlivesView) FreeThunk(forwarder);
+    if (!slot.ownedByWork) FreeThunk(forwarder);
     SetKeyValue(slot.key, nullptr);
   }
 }
@@ -106,9 +106,4 @@ EngineView::ForwarderChange EngineView::ChangeForwarder(const char* key, const v
   CallbackThunk* forwarder = subroutine ? MakeCallbackThunk(subroutine, argumentCount) : nullptr;
   SetKeyValue(key, forwarder);
   return {forwarder, replaced};
-}
-
-// The replaced forwarder stays alive: the engine may still call it.
-CallbackThunk* EngineView::ChangeForwarderKeepingOld(const char* key, const void* subroutine, int argumentCount) {
-  return ChangeForwarder(key, subroutine, argumentCount).current;
 }

@@ -3,6 +3,8 @@
 #include "browserbox/convention/engine_texts.h"
 #include "browserbox/view/engine_view.h"
 #include "browserbox/view/view_callbacks.h"
+#include "browserbox/view/view_keys.h"
+#include "browserbox/view/view_work.h"
 
 // The engine learns of the new forwarder before the old one goes, so it never
 // holds a released one; a call still running through the old one keeps it alive.
@@ -46,67 +48,59 @@ void EngineView::VisitAllCookie(const void* subroutine, void* userData) {
   FreeThunk(change.replaced);
 }
 
-// A developer-tools window and a favicon fetch outlive the call that started them,
-// and even the view, and call back through the forwarder they were given: these
-// forwarders are kept for the life of the process.
+// A tools window and an icon fetch are work the engine may report after the
+// view is gone: the forwarder belongs to its work, which releases it after its
+// one callback. The key names the latest, as for the other callbacks.
 void EngineView::ShowDevtoolsW(const void* subroutine, const ByteSet* path, void* userData) {
-  const ViewCallbackSlot& slot = kViewCallbacks[kShowDevtools];
-  CallbackThunk* forwarder = ChangeForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);
+  EngineWork* work = subroutine ? NewToolsWindowWork(subroutine, userData) : nullptr;
+  CallbackThunk* forwarder = WorkForwarder(work, 0);
+  SetKeyValue(view_key::kOnShowDevtools, forwarder);
   engine::wkeShowDevtools(view_, engine_text::WideArgument(path).get(),
-                          ThunkAs<wkeOnShowDevtoolsCallback>(forwarder), userData);
+                          ThunkAs<wkeOnShowDevtoolsCallback>(forwarder), work ? work : userData);
 }
 
 void EngineView::ShowDevtools(const void* subroutine, const char* path, void* userData) {
-  const ViewCallbackSlot& slot = kViewCallbacks[kShowDevtools];
-  CallbackThunk* forwarder = ChangeForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);
+  EngineWork* work = subroutine ? NewToolsWindowWork(subroutine, userData) : nullptr;
+  CallbackThunk* forwarder = WorkForwarder(work, 0);
+  SetKeyValue(view_key::kOnShowDevtools, forwarder);
   engine::wkeShowDevtools(view_, engine_text::Utf16(path).get(), ThunkAs<wkeOnShowDevtoolsCallback>(forwarder),
-                          userData);
+                          work ? work : userData);
 }
 
 int32_t EngineView::NetGetFavicon(const void* subroutine, void* userData) {
-  const ViewCallbackSlot& slot = kViewCallbacks[kNetGetFavicon];
-  CallbackThunk* forwarder = ChangeForwarderKeepingOld(slot.key, subroutine, slot.argumentCount);
+  SetKeyValue(view_key::kOnNetGetFavicon, nullptr);
   // Without a subroutine nobody would receive the icon: no fetch is started.
-  if (!forwarder) return 0;
-  int32_t started = engine::wkeNetGetFavicon(view_, ThunkAs<wkeOnNetGetFaviconCallback>(forwarder), userData);
+  if (!subroutine) return 0;
+  EngineWork* work = NewFaviconWork(subroutine, userData);
+  CallbackThunk* forwarder = WorkForwarder(work, 0);
+  int32_t started = engine::wkeNetGetFavicon(view_, ThunkAs<wkeOnNetGetFaviconCallback>(forwarder), work);
   // A fetch the engine refused never calls back.
-  if (!started) {
-    SetKeyValue(slot.key, nullptr);
-    FreeThunk(forwarder);
+  if (started) {
+    SetKeyValue(view_key::kOnNetGetFavicon, forwarder);
+  } else {
+    DropWork(work);
   }
   return started;
 }
 
-namespace {
-
-CallbackThunk* ForwarderOrNone(const void* subroutine, int argumentCount) {
-  return subroutine ? MakeCallbackThunk(subroutine, argumentCount) : nullptr;
-}
-
-}  // namespace
-
-// A request may call its forwarders until it ends, and nothing says when that is,
-// so those of a started request are kept for the life of the process; those of a
-// request the engine refused are released.
+// A request may run on after the view is gone; its forwarders are released after
+// its did-fail or did-finish-loading callback, or at once when the engine refuses it.
 int32_t EngineView::NetStartUrlRequest(wkeWebUrlRequestPtr request, void* userData, const void* willRedirect,
                                        const void* didReceiveResponse, const void* didReceiveData,
                                        const void* didFail, const void* didFinishLoading) {
-  CallbackThunk* const forwarders[] = {
-      ForwarderOrNone(willRedirect, kCallbackWords<wkeOnUrlRequestWillRedirectCallback>),
-      ForwarderOrNone(didReceiveResponse, kCallbackWords<wkeOnUrlRequestDidReceiveResponseCallback>),
-      ForwarderOrNone(didReceiveData, kCallbackWords<wkeOnUrlRequestDidReceiveDataCallback>),
-      ForwarderOrNone(didFail, kCallbackWords<wkeOnUrlRequestDidFailCallback>),
-      ForwarderOrNone(didFinishLoading, kCallbackWords<wkeOnUrlRequestDidFinishLoadingCallback>)};
+  EngineWork* work =
+      NewUrlRequestWork({willRedirect, didReceiveResponse, didReceiveData, didFail, didFinishLoading}, userData);
   auto* callbacks = static_cast<wkeUrlRequestCallbacks*>(AllocZeroed(sizeof(wkeUrlRequestCallbacks)));
-  callbacks->willRedirectCallback = ThunkAs<wkeOnUrlRequestWillRedirectCallback>(forwarders[0]);
-  callbacks->didReceiveResponseCallback = ThunkAs<wkeOnUrlRequestDidReceiveResponseCallback>(forwarders[1]);
-  callbacks->didReceiveDataCallback = ThunkAs<wkeOnUrlRequestDidReceiveDataCallback>(forwarders[2]);
-  callbacks->didFailCallback = ThunkAs<wkeOnUrlRequestDidFailCallback>(forwarders[3]);
-  callbacks->didFinishLoadingCallback = ThunkAs<wkeOnUrlRequestDidFinishLoadingCallback>(forwarders[4]);
-  int32_t result = engine::wkeNetStartUrlRequest(view_, request, userData, callbacks);
+  callbacks->willRedirectCallback = ThunkAs<wkeOnUrlRequestWillRedirectCallback>(WorkForwarder(work, kWillRedirect));
+  callbacks->didReceiveResponseCallback =
+      ThunkAs<wkeOnUrlRequestDidReceiveResponseCallback>(WorkForwarder(work, kDidReceiveResponse));
+  callbacks->didReceiveDataCallback =
+      ThunkAs<wkeOnUrlRequestDidReceiveDataCallback>(WorkForwarder(work, kDidReceiveData));
+  callbacks->didFailCallback = ThunkAs<wkeOnUrlRequestDidFailCallback>(WorkForwarder(work, kDidFail));
+  callbacks->didFinishLoadingCallback =
+      ThunkAs<wkeOnUrlRequestDidFinishLoadingCallback>(WorkForwarder(work, kDidFinishLoading));
+  int32_t result = engine::wkeNetStartUrlRequest(view_, request, work ? work : userData, callbacks);
   FreeBlock(callbacks);
-  if (!result) {
-    for (CallbackThunk* forwarder : forwarders) FreeThunk(forwarder);
-  }
+  if (!result) DropWork(work);
   return result;
 }

@@ -32,8 +32,8 @@ constexpr ViewCallbackSlot Registered(const char* key) {
 
 // A slot registered through an operation of its own, not unregistered when the view goes.
 template <typename Callback>
-constexpr ViewCallbackSlot Unregistered(const char* key, bool outlivesView) {
-  return {key, kCallbackWords<Callback>, nullptr, outlivesView};
+constexpr ViewCallbackSlot Unregistered(const char* key, bool ownedByWork) {
+  return {key, kCallbackWords<Callback>, nullptr, ownedByWork};
 }
 
 }  // namespace

@@ -40,9 +40,9 @@ struct ViewCallbackSlot {
   // three that register through an operation of their own and are not
   // unregistered when the view goes.
   void (*registration)(wkeWebView view, CallbackThunk* forwarder, void* userData);
-  // The engine may call it for work that outlives the view (a tools window, an
-  // icon fetch): it is never released.
-  bool outlivesView;
+  // The forwarder belongs to work that may outlive the view (a tools window, an
+  // icon fetch), which releases it; the view only clears the key.
+  bool ownedByWork;
 };
 
 extern const ViewCallbackSlot kViewCallbacks[kViewCallbackCount];

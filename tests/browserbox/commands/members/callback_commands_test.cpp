@@ -337,9 +337,10 @@ TEST_F(CallbackCommandTest, FaviconAndUrlRequestGiveTheEnginesAnswer) {
 
 // The engine calls back for an open tools window or a running favicon fetch through
 // the forwarder it was given, even after the command was called again and after
-// the box is gone: those forwarders are never released.
+// the box is gone; each forwarder is released once its one callback has returned.
 TEST_F(CallbackCommandTest, ReplacedToolsAndFaviconForwardersServeTheEarlierRequest) {
   Box box = CreateBox();
+  Box other = CreateBox();
   std::string url = ServeMemberPage("icons.html", "<html></html>");
   if (!url.empty()) {
     CallMember(box, 197, {TextValue(url.c_str())});
@@ -366,7 +367,10 @@ TEST_F(CallbackCommandTest, ReplacedToolsAndFaviconForwardersServeTheEarlierRequ
     EXPECT_EQ(g_seen.dataOf[13], 0x82u);
   }
   EXPECT_EQ(g_seen.calls, url.empty() ? 2 : 4) << EngineLog();
-  for (void* forwarder : forwarders) EXPECT_FALSE(Released(forwarder));
+  // The one called last was still running when it was released: the next release
+  // on this thread lets it go.
+  CallMember(other, 224, {Subroutine(nullptr), UserData(0)});
+  for (void* forwarder : forwarders) EXPECT_TRUE(Released(forwarder));
   if (url.empty()) GTEST_SKIP() << "the loopback web server is not running: favicon fetches untested";
 }
 
