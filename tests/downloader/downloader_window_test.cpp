@@ -384,8 +384,14 @@ TEST_F(DownloaderWindowTest, ADiskThatFillsDuringTheDownloadCostsNeitherTheProgr
   ASSERT_EQ(length(std::string(kTempRoot) + "16\\1.temp"), -1) << "the last part came before the disk was filled";
   // Room for the last part's piece and half of its part file.
   ASSERT_TRUE(test_support::FillLeaving(filler, lastLength + lastLength / 2));
+  // A program that the full disk crashed stops answering its window.
+  auto answers = [&] {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
+  };
   ASSERT_TRUE(WaitUntil("the last part's resume file", 20000,
-                        [&] { return Exists(std::string(kTempRoot) + "16\\retry.ini"); }));
+                        [&] { return !answers() || Exists(std::string(kTempRoot) + "16\\retry.ini"); }));
+  ASSERT_TRUE(answers()) << "the window stopped answering";
   EXPECT_EQ(ReadWholeFileForTest(kArchive), "keep me");
   DeleteFileA(filler.c_str());
   EXPECT_TRUE(WaitUntil("the label saying the download is complete", 30000, [&] { return Label() == "下载完成！"; }));
