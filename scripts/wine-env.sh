@@ -19,6 +19,21 @@ ensure_zh_locale() {
   fi
 }
 
+# D: as the tests see it: a test that needs a small disk mounts one there for its own time.
+export TEST_DRIVE_D="$BUILD_DIR/drive_d"
+
+# The small file systems that tests mount in the build tree (tests/support/small_file_system.h) and a
+# killed run left behind: one on D: would leave every later test a disk of a few MiB.
+unmount_small_file_systems() {
+  local target
+  awk '$1 == "small-test-fs" { print $2 }' /proc/mounts | while read -r target; do
+    target=$(printf '%b' "$target")
+    case "$target" in
+      "$BUILD_DIR"/*) umount "$target" 2>/dev/null || umount -l "$target" ;;
+    esac
+  done
+}
+
 wine_start() {
   ensure_zh_locale
   mkdir -p "$WINEPREFIX"
@@ -33,6 +48,7 @@ wine_start() {
     touch "$WINEPREFIX/.ready-${WINE_PREFIX_FLAVOUR:-null}"
   fi
   # The downloader's fixed paths live on D:, which maps into the build tree.
+  unmount_small_file_systems
   mkdir -p "$BUILD_DIR/drive_d" "$WINEPREFIX/dosdevices"
   ln -sfn "$BUILD_DIR/drive_d" "$WINEPREFIX/dosdevices/d:"
   # Wine's background services inherit our pipes unless the server is detached from them.

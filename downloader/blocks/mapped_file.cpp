@@ -1,6 +1,6 @@
 #include "blocks/mapped_file.h"
 
-#include <cstring>
+#include "blocks/guarded_copy.h"
 
 namespace {
 
@@ -174,12 +174,11 @@ bool MappedFileModule::Write(uint32_t handle, const void* data, size_t size) {
   uint8_t* target = nullptr;
   if (SyncMappedFile(file) && file.protection == PAGE_READWRITE)
     target = MapRange(handle, file, file.position, static_cast<int32_t>(size), true);
-  if (target) {
-    memcpy(target, data, size);
-    file.position += static_cast<int64_t>(size);
-  }
+  // A page the file system cannot give fails the write instead of ending the process.
+  const bool written = target && GuardedCopy(target, data, size);
+  if (written) file.position += static_cast<int64_t>(size);
   handles_.Release(handle);
-  return target != nullptr;
+  return written;
 }
 
 void MappedFileModule::Close(uint32_t handle) {

@@ -75,6 +75,7 @@ void DownloadEngine::RunDownload(const std::string& url, const std::string& save
   url_ = url;
   savePath_ = savePath;
   parts_.Rebuild(kPartCount);
+  credited_.assign(kPartCount + 1, 0);
   context_.pool.Create(kPartCount);
 
   // Whatever an interrupted earlier run left behind must never reach this run's merge.
@@ -186,9 +187,10 @@ bool DownloadEngine::FetchRange(int64_t first, int64_t last, std::string& body) 
 // The bar moves in whole percents while the label changes with every sub-request, so the bar is
 // written only when its value changes, and the label shows the position the bar was given: a worker
 // never waits on the window thread to read it back.
-void DownloadEngine::CreditProgress(int64_t delta) {
+void DownloadEngine::CreditProgress(int n, int64_t delta) {
   Held held(context_.lock);
   downloadedBytes_ += delta;
+  credited_[n] += delta;
   const double pct = static_cast<double>(downloadedBytes_) / static_cast<double>(totalSize_) * 100.0;
   const int position = static_cast<int>(std::lround(pct));
   if (position != barPosition_) {
@@ -208,37 +210,50 @@ void DownloadEngine::DownloadPart(int n, int retry) {
   const std::string partDir = PartDir(n);
   if (!DirectoryExists(partDir)) EnsureDirectoryTree(partDir);
 
-  int64_t cur = rec.start;
-  int64_t subEnd = cur + kRequestSpan;
-  int64_t k = 0;
-  ResumePoint resume;
-  if (retry == 1 && TakeResumeFile(partDir, resume)) {
-    cur = resume.start;
-    subEnd = resume.end;
-    k = resume.seq;
+  ResumePoint at = FirstRequest(rec);
+  if (retry == 1 && !TakeResumeFile(partDir, at)) {
+    // One written on a full disk is empty: the part starts again, and what it counted goes back.
+    at = FirstRequest(rec);
+    TakeBackCredit(n, credited_[n]);
   }
-  if (subEnd >= rec.end) subEnd = rec.end;
+  int64_t cur = at.start;
+  int64_t subEnd = at.end >= rec.end ? rec.end : at.end;
+  int64_t k = at.seq;
 
   std::string buffer;
   while (cur <= rec.end && cur < totalSize_) {
     std::string body;
     if (!FetchRange(cur, subEnd, body) || !KeepBody(partDir, subEnd == rec.end, body, buffer, k)) {
-      FailPart(partDir, ResumePoint{cur, subEnd, k}, static_cast<int64_t>(buffer.size()));
+      // The buffer's bytes were counted but are in no piece: the part goes on from the first of them.
+      const int64_t held = static_cast<int64_t>(buffer.size());
+      TakeBackCredit(n, held);
+      FailPart(partDir, ResumePoint{cur - held, subEnd - held, k});
       return;
     }
-    CreditProgress(static_cast<int64_t>(body.size()));
+    CreditProgress(n, static_cast<int64_t>(body.size()));
     cur = subEnd + 1;
     subEnd = cur + kRequestSpan;
     if (subEnd > rec.end) subEnd = rec.end;
     surface_.ProcessMessages();
   }
 
-  // Every byte of the part is in its pieces now: if they cannot be joined, a retry only joins them.
+  // Pieces that no longer hold the part's bytes (one vanished or cut short) are fetched again.
+  if (!PiecesHoldThePart(n, k)) {
+    TakeBackCredit(n, credited_[n]);
+    FailPart(partDir, FirstRequest(rec));
+    return;
+  }
+  // Pieces that hold every byte but cannot be joined (one unreadable, or no room for the part file):
+  // a retry only joins them.
   if (!AssemblePart(n, k)) {
-    FailPart(partDir, ResumePoint{rec.end + 1, rec.end, k}, 0);
+    FailPart(partDir, ResumePoint{rec.end + 1, rec.end, k});
     return;
   }
   DeleteDirectoryTree(partDir);
+}
+
+ResumePoint DownloadEngine::FirstRequest(const PartRecord& rec) {
+  return ResumePoint{rec.start, rec.start + kRequestSpan < rec.end ? rec.start + kRequestSpan : rec.end, 0};
 }
 
 // Adds an accepted body to the buffer and writes the buffer out as the next piece when it has grown
@@ -248,7 +263,10 @@ bool DownloadEngine::KeepBody(const std::string& partDir, bool partComplete, con
                               std::string& buffer, int64_t& k) {
   buffer += body;
   if (buffer.size() <= kPieceThreshold && !partComplete) return true;
-  if (!program_host::WriteWholeFile(partDir + NumberText(k + 1) + ".temp", buffer)) {
+  const std::string piece = partDir + NumberText(k + 1) + ".temp";
+  if (!program_host::WriteWholeFile(piece, buffer)) {
+    // What a full disk let through is no piece, and it holds the room the resume file needs.
+    program_host::DeleteNamedFile(piece);
     buffer.resize(buffer.size() - body.size());
     return false;
   }
@@ -257,19 +275,33 @@ bool DownloadEngine::KeepBody(const std::string& partDir, bool partComplete, con
   return true;
 }
 
-// Stops a part at `at` (the sub-request that failed, and the pieces written so far) with `held` bytes
-// of the buffer not yet in a piece: they were credited, so they are taken back, and the resume file
-// points at the first byte that is in no piece.
-void DownloadEngine::FailPart(const std::string& partDir, const ResumePoint& at, int64_t held) {
-  {
-    Held lock(context_.lock);
-    downloadedBytes_ -= held;
-  }
-  WriteResumeFile(partDir, ResumePoint{at.start - held, at.end - held, at.seq});
+// Bytes of part n that the progress counted and that are in no piece any more.
+void DownloadEngine::TakeBackCredit(int n, int64_t bytes) {
+  Held lock(context_.lock);
+  downloadedBytes_ -= bytes;
+  credited_[n] -= bytes;
+}
+
+// Stops a part; its resume file says where a retry goes on.
+void DownloadEngine::FailPart(const std::string& partDir, const ResumePoint& resume) {
+  WriteResumeFile(partDir, resume);
   failureFlag_ = 1;
 }
 
-// Joins pieces 1 to k into the part file; false when a piece or the part file cannot be read or written.
+// Pieces 1 to k are all there and as long as the part together.
+bool DownloadEngine::PiecesHoldThePart(int n, int64_t k) {
+  int64_t held = 0;
+  for (int64_t i = 1; i <= k; ++i) {
+    const int64_t length = FileLength(PartDir(n) + NumberText(i) + ".temp");
+    if (length < 0) return false;
+    held += length;
+  }
+  return held == parts_[n].Length();
+}
+
+// Joins pieces 1 to k into the part file; false when a piece or the part file cannot be read or
+// written. A part file left unfinished is deleted: it is no part, and it holds room the resume file
+// may need.
 bool DownloadEngine::AssemblePart(int n, int64_t k) {
   const uint32_t handle = MappedFileOpen(PartFile(n), 4);
   bool ok = handle != 0;
@@ -278,6 +310,8 @@ bool DownloadEngine::AssemblePart(int n, int64_t k) {
     surface_.ProcessMessages();
   }
   if (handle) MappedFileClose(handle);
+  ok = ok && FileLength(PartFile(n)) == parts_[n].Length();
+  if (!ok) program_host::DeleteNamedFile(PartFile(n));
   return ok;
 }
 
@@ -289,18 +323,38 @@ bool DownloadEngine::PartFilesComplete() {
   return true;
 }
 
+// The parts are joined under a name of their own beside the save path, which is replaced only by a
+// whole archive: a merge that fails leaves no partial archive, and the file that was there stays.
 bool DownloadEngine::MergeParts() {
   if (!PartFilesComplete()) {
     surface_.ShowMessage("缺少临时文件，无法整合文件。", DownloadSurface::kButtonsOk, nullptr);
     return false;
   }
-  const uint32_t handle = MappedFileOpen(savePath_, 4);
+  const std::string merging = savePath_ + ".temp";
+  program_host::DeleteNamedFile(merging);
+  const uint32_t handle = MappedFileOpen(merging, 4);
   bool ok = handle != 0;
+  int64_t merged = 0;
   for (int n = 1; ok && n <= parts_.PartsMade(); ++n) {
     ok = AppendFileTo(handle, PartFile(n));
-    if (ok) program_host::DeleteNamedFile(PartFile(n));
+    if (ok) {
+      merged += parts_[n].Length();
+      program_host::DeleteNamedFile(PartFile(n));
+    }
     surface_.ProcessMessages();
   }
-  MappedFileClose(handle);
-  return ok && FileLength(savePath_) == totalSize_;
+  if (handle) MappedFileClose(handle);
+  ok = ok && FileLength(merging) == totalSize_ &&
+       MoveFileExA(merging.c_str(), savePath_.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!ok) {
+    // Less room than the archive still lacked: the disk is full, whichever write found it.
+    const int64_t free = FreeBytesBeside(merging);
+    const bool diskFull = free >= 0 && free < totalSize_ - merged;
+    program_host::DeleteNamedFile(merging);
+    // Parts already merged are gone, so the rest makes no archive: the room they take goes back.
+    DeleteDirectoryTree(tempRoot_);
+    surface_.ShowMessage(diskFull ? "磁盘空间不足，无法整合文件。" : "无法写入保存文件，无法整合文件。",
+                         DownloadSurface::kButtonsOk, nullptr);
+  }
+  return ok;
 }

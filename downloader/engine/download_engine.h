@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/download_context.h"
 #include "engine/download_surface.h"
@@ -37,9 +38,12 @@ class DownloadEngine {
   bool FetchRange(int64_t first, int64_t last, std::string& body);
   bool KeepBody(const std::string& partDir, bool partComplete, const std::string& body, std::string& buffer,
                 int64_t& k);
-  void FailPart(const std::string& partDir, const ResumePoint& at, int64_t held);
+  static ResumePoint FirstRequest(const PartRecord& rec);
+  void FailPart(const std::string& partDir, const ResumePoint& resume);
+  bool PiecesHoldThePart(int n, int64_t k);
   bool AssemblePart(int n, int64_t k);
-  void CreditProgress(int64_t delta);
+  void CreditProgress(int n, int64_t delta);
+  void TakeBackCredit(int n, int64_t bytes);
   bool PartFilesComplete();
   bool MergeParts();
   std::string PartDir(int n) const;
@@ -56,4 +60,7 @@ class DownloadEngine {
   volatile LONG failureFlag_ = 0;
   int64_t downloadedBytes_ = 0;  // changed only under the context lock
   int barPosition_ = 0;          // what the bar was last given; under the context lock while parts run
+  // Per part, what downloadedBytes_ holds of it: changed under the context lock, and only by the
+  // part's own task.
+  std::vector<int64_t> credited_;
 };

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/download_engine.h"
+#include "engine/part_files.h"
 #include "engine/part_table.h"
 #include "blocks/file_utils.h"
 #include "download_fixture.h"
@@ -107,6 +108,61 @@ TEST_F(DownloadEngineTest, APartThatCannotBeWrittenOrAssembledIsRetriedNotLost) 
       EXPECT_EQ(surface.LastLabel(), "下载失败");
     }
     EXPECT_FALSE(DirectoryExists(DownloadEngine::kTempRoot));
+  }
+}
+
+// A piece that was written but is gone, cut short or held open by someone else when its part is
+// assembled fails the part: Yes fetches the part again or joins its pieces again, and the archive is
+// whole and counted once.
+TEST_F(DownloadEngineTest, APieceSpoiledBeforeItsPartIsAssembledFailsThePart) {
+  const int64_t size = 1048576;  // parts of 65537 bytes, one sub-request and one piece each
+  const std::string url = NginxUrl(ServeFixture("engine-spoiled.bin", size));
+  const std::string piece = std::string(DownloadEngine::kTempRoot) + "3\\1.temp";
+  HANDLE held = INVALID_HANDLE_VALUE;
+  const struct {
+    const char* name;
+    std::function<bool()> spoil;  // false while the writer still has the piece open
+  } cases[] = {
+      {"gone", [&] { return DeleteFileA(piece.c_str()) != 0; }},
+      {"cut short",
+       [&] {
+         HANDLE file = CreateFileA(piece.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         if (file == INVALID_HANDLE_VALUE) return false;
+         SetFilePointer(file, 100, nullptr, FILE_BEGIN);
+         SetEndOfFile(file);
+         CloseHandle(file);
+         return true;
+       }},
+      {"held open",
+       [&] {
+         held = CreateFileA(piece.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         return held != INVALID_HANDLE_VALUE;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileA(kSavePath);
+    surface.messages.clear();
+    surface.labels.clear();
+    // Part 3 labels its last sub-request after writing its piece and before assembling it; labels
+    // come one at a time, on the workers too.
+    bool spoiled = false;
+    surface.onLabel = [&](const std::string&) {
+      if (!spoiled && FileLength(piece) == 65537) spoiled = c.spoil();
+    };
+    surface.answer = [&](const RecordingSurface::Message&) {
+      if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+      held = INVALID_HANDLE_VALUE;
+      return surface.messages.size() == 1 ? DownloadSurface::kAnswerYes : 0;  // Yes once, then No
+    };
+    Run(url);
+    EXPECT_TRUE(spoiled);
+    ASSERT_EQ(surface.messages.size(), 1u);
+    EXPECT_EQ(surface.messages[0].text, "部分数据下载失败，是否重试？选择【否】将删除已下载数据");
+    EXPECT_EQ(CompareWithFixture(kSavePath, size), "");
+    EXPECT_EQ(surface.LastLabel(), "下载完成！");
+    ASSERT_GE(surface.labels.size(), 3u);
+    EXPECT_EQ(surface.labels[surface.labels.size() - 3], "- 正在下载:1MB/1MB  进度:100%");
   }
 }
 

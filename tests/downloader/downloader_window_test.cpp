@@ -18,6 +18,7 @@
 
 #include "blocks/file_utils.h"
 #include "support/child_process.h"
+#include "support/small_file_system.h"
 #include "support/wait.h"
 #include "test_files.h"
 
@@ -346,6 +347,59 @@ TEST_F(DownloaderWindowTest, ClosingTheWindowAfterTheRetryAnswerEndsWithExitCode
       EXPECT_FALSE(result.timedOut);
     }
   }
+}
+
+// D: a few MiB large fills while the last part is assembled: the program neither crashes nor touches
+// the file at the save path, the part is asked about, and Yes, once room is made, ends with the whole
+// archive in its place; closing the window then ends the process with exit code 0.
+TEST_F(DownloaderWindowTest, ADiskThatFillsDuringTheDownloadCostsNeitherTheProgramNorTheSavedFile) {
+  const int64_t size = 8 * 1048576 + 4321;
+  const int64_t partLength = size / 16 + 1;
+  const int64_t lastStart = 15 * partLength, lastLength = size - lastStart;
+  const std::string filler = "D:\\filler.bin";
+  auto length = [](const std::string& path) -> int64_t {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ? static_cast<int64_t>(data.nFileSizeLow) : -1;
+  };
+  ASSERT_FALSE(Env("TEST_DRIVE_D").empty()) << "TEST_DRIVE_D is not set: the test runs through scripts/wine-run.sh";
+  test_support::SmallFileSystem drive(Env("TEST_DRIVE_D"), 3 * size);
+  ASSERT_TRUE(drive.Mounted()) << "no small file system on D: (the tests run as root)";
+  WriteWholeFileForTest(kArchive, "keep me");
+  ServeUpdatePage("3.2.6");
+  const std::string served = ServeFixture("disk.bin", size);
+  Start({IDYES});
+  ASSERT_TRUE(WaitForLink("3.2.6"));
+  // The last part's answer comes 3 s late, when the other parts are assembled.
+  const std::string faultUrl =
+      "http://127.0.0.1:" + Env("TEST_FAULT_PORT") + "/bad-part/slow/3/" + std::to_string(lastStart) + served;
+  SendMessageA(Control(kLinkBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(faultUrl.c_str()));
+  Click();
+  ASSERT_TRUE(WaitUntil("parts 1 to 15 assembled", 20000, [&] {
+    for (int n = 1; n <= 15; ++n) {
+      const std::string part = std::string(kTempRoot) + std::to_string(n);
+      if (length(part + ".temp") != partLength || DirectoryExists(part + "\\")) return false;
+    }
+    return true;
+  }));
+  ASSERT_EQ(length(std::string(kTempRoot) + "16\\1.temp"), -1) << "the last part came before the disk was filled";
+  // Room for the last part's piece and half of its part file.
+  ASSERT_TRUE(test_support::FillLeaving(filler, lastLength + lastLength / 2));
+  // A program that the full disk crashed stops answering its window.
+  auto answers = [&] {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
+  };
+  ASSERT_TRUE(WaitUntil("the last part's resume file", 20000,
+                        [&] { return !answers() || Exists(std::string(kTempRoot) + "16\\retry.ini"); }));
+  ASSERT_TRUE(answers()) << "the window stopped answering";
+  EXPECT_EQ(ReadWholeFileForTest(kArchive), "keep me");
+  DeleteFileA(filler.c_str());
+  EXPECT_TRUE(WaitUntil("the label saying the download is complete", 30000, [&] { return Label() == "下载完成！"; }));
+  EXPECT_EQ(CompareWithFixture(kArchive, size), "");
+  EXPECT_EQ(CloseAndWait(), 0);
+  EXPECT_FALSE(result.timedOut);
+  ASSERT_FALSE(result.boxes.empty());
+  for (const test_support::MessageBoxSeen& box : result.boxes) EXPECT_EQ(box.text, kRetryQuestion);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "blocks/file_utils.h"
 #include "blocks/mapped_file.h"
+#include "support/small_file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -178,6 +181,44 @@ TEST_F(MappedFileTest, SixteenThreadsAppendToTheirOwnFiles) {
     ASSERT_EQ(static_cast<int64_t>(content.size()), lengths[t]) << "thread " << t;
     EXPECT_TRUE(content == PatternBytes(t * 100000000LL, lengths[t])) << "thread " << t;
   }
+}
+
+// A page that the file system cannot give, under the written view or under the view the bytes come
+// from, fails the write; the process goes on and the position stays.
+TEST(MappedFileOnASmallDiskTest, APageTheFileSystemCannotGiveFailsTheWrite) {
+  const char* tmp = std::getenv("TMPDIR");
+  ASSERT_TRUE(tmp) << "TMPDIR is not set: the test runs through scripts/wine-run.sh";
+  const std::string unixDir = std::string(tmp) + "/small-fs-" + std::to_string(GetCurrentProcessId());
+  const std::string dir = test_support::WindowsPathOf(unixDir) + "\\";
+  for (bool cutSource : {false, true}) {
+    SCOPED_TRACE(cutSource ? "a source cut short under its view" : "a target the disk cannot hold");
+    test_support::SmallFileSystem fs(unixDir, 1 << 20);
+    ASSERT_TRUE(fs.Mounted());
+    MappedFileModule files;
+    const uint32_t handle = files.Open(dir + "target.bin", MappedFileModule::kCreateAlways);
+    ASSERT_NE(handle, 0u);
+    if (!cutSource) {
+      // The file grows to 2 MiB, but only 1 MiB of pages can be had.
+      EXPECT_FALSE(files.Write(handle, ByteSet(2 << 20, 'x')));
+    } else {
+      const int64_t length = 256 << 10;
+      WriteWholeFile(dir + "source.bin", PatternBytes(0, length));
+      HANDLE file = CreateFileA((dir + "source.bin").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+      HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+      const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+      ASSERT_TRUE(view);
+      EXPECT_EQ(test_support::RunUnixShell("truncate -s 0 '" + unixDir + "/source.bin'"), 0);
+      EXPECT_FALSE(files.Write(handle, view, static_cast<size_t>(length)));
+      UnmapViewOfFile(view);
+      CloseHandle(mapping);
+      CloseHandle(file);
+    }
+    EXPECT_TRUE(files.Write(handle, ByteSet("abc")));
+    files.Close(handle);
+    EXPECT_EQ(ReadWholeFile(dir + "target.bin").substr(0, 3), "abc");
+  }
+  RemoveDirectoryA(dir.c_str());
 }
 
 }  // namespace
