@@ -190,6 +190,20 @@ TEST_F(DownloadEngineTest, AMissingOrShortPartFileStopsTheMergeBeforeTheSavePath
   }
 }
 
+// A directory standing at the save path cannot become the archive: the run ends saying so, and the
+// directory keeps what it holds.
+TEST_F(DownloadEngineTest, ADirectoryAtTheSavePathEndsTheRunSayingWhy) {
+  const std::string inside = std::string(kSavePath) + "\\inside.txt";
+  EnsureDirectoryTree(std::string(kSavePath) + "\\");
+  WriteWholeFileForTest(inside, "keep me");
+  Run(NginxUrl(ServeFixture("engine-directory.bin", 5000)));
+  EXPECT_EQ(surface.LastLabel(), "下载失败：保存路径是一个文件夹");
+  EXPECT_TRUE(surface.messages.empty());
+  EXPECT_TRUE(surface.revealed.empty());
+  EXPECT_EQ(ReadWholeFileForTest(inside), "keep me");
+  DeleteDirectoryTree(kSavePath);
+}
+
 TEST_F(DownloadEngineTest, ARunAskedForDuringARunIsRefused) {
   const std::string first = NginxUrl(ServeFixture("engine-first.bin", 5000));
   const std::string second = NginxUrl(ServeFixture("engine-second.bin", 7000));
