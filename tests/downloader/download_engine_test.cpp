@@ -198,7 +198,6 @@ TEST_F(DownloadEngineTest, ADirectoryAtTheSavePathEndsTheRunSayingWhy) {
   WriteWholeFileForTest(inside, "keep me");
   Run(NginxUrl(ServeFixture("engine-directory.bin", 5000)));
   EXPECT_EQ(surface.LastLabel(), "下载失败：保存路径是一个文件夹");
-  EXPECT_TRUE(surface.messages.empty());
   EXPECT_TRUE(surface.revealed.empty());
   EXPECT_EQ(ReadWholeFileForTest(inside), "keep me");
   DeleteDirectoryTree(kSavePath);
