@@ -7,16 +7,24 @@ export WINEARCH=win32
 export TMPDIR="$BUILD_DIR/tmp"
 mkdir -p "$TMPDIR"
 export WINEDEBUG=-all
-export LC_ALL=zh_CN.UTF-8
 # A crashing test program ends at once instead of waiting in the debugger.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 
+# Wine takes its ANSI code page (936) from LC_ALL. Set to a locale that does not exist yet, LC_ALL
+# would make every shell started meanwhile warn, so it is set only once the locale has been made.
+# The shell that has just made it still holds the old locale archive and warns once more for
+# itself; the programs it starts read the new archive.
+zh_locale_exists() { locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; }
+use_zh_locale() { zh_locale_exists && { export LC_ALL=zh_CN.UTF-8; } 2>/dev/null; }
+use_zh_locale || true
+
 ensure_zh_locale() {
-  if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then
+  if ! zh_locale_exists; then
     sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen 2>/dev/null || true
     grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
     locale-gen >/dev/null 2>&1
   fi
+  use_zh_locale || { echo "the locale zh_CN.UTF-8 could not be made (locale-gen)" >&2; return 1; }
 }
 
 # D: as the tests see it: a test that needs a small disk mounts one there for its own time.

@@ -13,6 +13,7 @@
 #include "engine/part_files.h"
 #include "engine/progress_text.h"
 #include "engine/resume_file.h"
+#include "engine/save_failure.h"
 
 using program_host::NumberText;
 
@@ -111,7 +112,7 @@ void DownloadEngine::RunDownload(const std::string& url, const std::string& save
       surface_.ShowProgressText("下载完成！");
       surface_.RevealSavedFile(surface_.SavePathText());
     } else {
-      surface_.ShowProgressText("下载失败");
+      surface_.ShowProgressText(SaveFailureText(savePath_));
     }
   }
   running_ = false;

@@ -56,14 +56,13 @@ int32_t OnBrowserLoadFinished(const std::vector<int32_t>&) {
   // A reload during a download must leave the link and the progress alone.
   if (g_engine->Running()) return 0;
   const std::string title = TakeTextResult(CallLibraryCommand(kVelmora, kCommandGetTitle, {BrowserBoxArgument()}));
+  // A title that is no version gives no link: the link box is emptied, so that no earlier link
+  // looks usable, and the label says why.
   const std::string link = FormReleaseLink(ReleaseUrlPrefix, title);
-  if (link.empty()) {
-    SetButtonDisabled(true);
-    return 0;
-  }
   WriteTextProperty(main_form::kWindow, main_form::kLinkBox, kPropertyText, link);
-  SetButtonDisabled(false);
-  WriteTextProperty(main_form::kWindow, main_form::kProgressLabel, kPropertyText, "- 准备就绪");
+  SetButtonDisabled(link.empty());
+  WriteTextProperty(main_form::kWindow, main_form::kProgressLabel, kPropertyText,
+                    link.empty() ? "- 更新页面未给出版本号" : "- 准备就绪");
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 
@@ -71,6 +72,21 @@ TEST_F(DownloadEngineTest, ProgressStartsAtZeroAndCountsEveryByteOnce) {
   EXPECT_EQ(surface.labels[surface.labels.size() - 3], "- 正在下载:3MB/3MB  进度:100%");
   EXPECT_EQ(surface.labels[surface.labels.size() - 2], "下载完毕，开始整合文件");
   EXPECT_TRUE(std::is_sorted(surface.barHistory.begin(), surface.barHistory.end()));
+}
+
+// 84 bytes make 14 parts of 6 bytes, each 7.142857 % of the file: the bar and the label's percentage
+// take every value rounded to the nearest whole number (28.57 % as 29), never cut off.
+TEST_F(DownloadEngineTest, TheBarAndTheLabelShowTheRoundedPercentage) {
+  Run(NginxUrl(ServeFixture("engine-rounding.bin", 84)));
+  const std::vector<int> rounded = {0, 7, 14, 21, 29, 36, 43, 50, 57, 64, 71, 79, 86, 93, 100};
+  EXPECT_EQ(surface.barHistory, rounded);
+  const char kPercent[] = "进度:";
+  std::vector<int> shown;
+  for (const std::string& label : surface.labels) {
+    const size_t at = label.find(kPercent);
+    if (at != std::string::npos) shown.push_back(std::atoi(label.c_str() + at + sizeof kPercent - 1));
+  }
+  EXPECT_EQ(shown, rounded);
 }
 
 // A part whose piece or part file cannot be written is a failed part: its data stays, Yes goes on from
@@ -228,6 +244,19 @@ TEST_F(DownloadEngineTest, AMissingOrShortPartFileStopsTheMergeBeforeTheSavePath
     EXPECT_TRUE(FileExists(std::string(DownloadEngine::kTempRoot) + "2.temp"));
     EXPECT_TRUE(surface.revealed.empty());
   }
+}
+
+// A directory standing at the save path cannot become the archive: the run ends saying so, and the
+// directory keeps what it holds.
+TEST_F(DownloadEngineTest, ADirectoryAtTheSavePathEndsTheRunSayingWhy) {
+  const std::string inside = std::string(kSavePath) + "\\inside.txt";
+  EnsureDirectoryTree(std::string(kSavePath) + "\\");
+  WriteWholeFileForTest(inside, "keep me");
+  Run(NginxUrl(ServeFixture("engine-directory.bin", 5000)));
+  EXPECT_EQ(surface.LastLabel(), "下载失败：保存路径是一个文件夹");
+  EXPECT_TRUE(surface.revealed.empty());
+  EXPECT_EQ(ReadWholeFileForTest(inside), "keep me");
+  DeleteDirectoryTree(kSavePath);
 }
 
 TEST_F(DownloadEngineTest, ARunAskedForDuringARunIsRefused) {

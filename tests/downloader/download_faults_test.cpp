@@ -57,6 +57,10 @@ TEST_F(DownloadFaultsTest, AFailedPartLeavesItsResumeFileAndYesResumesExactly) {
       {"buffer-held", 64 * 1048576, 2 * 1048577, 1, "0", "1048576", "0", 0},
       // part 1 holds 11796481 bytes: the 11th sub-request fails after piece 1 (10 sub-requests)
       {"after-a-piece", 180 * 1048576, 10485770, 1, "10485770", "11534346", "1", 10485770},
+      // the last part, 16, of the file of the first case: 131057 bytes up to the file's last byte
+      {"last-part", 2 * 1048576, 15 * 131073, 16, "1966095", "2097151", "0", 0},
+      // 100 bytes make 15 parts of 7 bytes, the last one of 2
+      {"last-of-15-parts", 100, 98, 15, "98", "99", "0", 0},
   };
   for (const ResumeCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -39,11 +39,16 @@ const char kRetryQuestion[] = "部分数据下载失败，是否重试？选择�
 
 std::string WwwPath(const std::string& relative) { return WinePath(Env("TEST_WWW_DIR") + "/" + relative); }
 
-void ServeUpdatePage(const char* title) {
+const char kUpdatePage[] = "Orvane安全/Dev/Update.html";
+
+// A page of the release site; `head` goes before its title.
+void ServePage(const std::string& path, const std::string& title, const std::string& head = "") {
   EnsureDirectoryTree(WwwPath("Orvane安全/Dev/"));
-  WriteWholeFileForTest(WwwPath("Orvane安全/Dev/Update.html"),
-                        std::string("<html><head><title>") + title + "</title></head><body>release</body></html>");
+  WriteWholeFileForTest(WwwPath(path),
+                        "<html><head>" + head + "<title>" + title + "</title></head><body>release</body></html>");
 }
+
+void ServeUpdatePage(const char* title) { ServePage(kUpdatePage, title); }
 
 // Serves a fixture as the archive of `version` under the release prefix; returns its length.
 int64_t ServeArchive(const std::string& version, int64_t size) {
@@ -82,6 +87,16 @@ std::vector<std::string> UpdatePageStatuses() {
       statuses.push_back(logged);
   }
   return statuses;
+}
+
+// How many requests nginx has answered under the release prefix.
+size_t ReleaseRequestCount() {
+  std::ifstream log(WinePath(Env("TEST_NGINX_RANGE_LOG")));
+  size_t count = 0;
+  for (std::string line; std::getline(log, line);) {
+    if (line.find("/releases/download/") != std::string::npos) ++count;
+  }
+  return count;
 }
 
 // A mouse click at the middle of `control`, through the system's input queue.
@@ -232,17 +247,48 @@ TEST_F(DownloaderWindowTest, TheTitleFormsTheLinkAndTheButtonDownloadsTheArchive
   EXPECT_TRUE(result.boxes.empty());
 }
 
-// A 404 page's title "404 Not Found" is no version: no link, and the button stays disabled.
-TEST_F(DownloaderWindowTest, APageWithoutAVersionTitleFormsNoLink) {
-  DeleteFileA(WwwPath("Orvane安全/Dev/Update.html").c_str());
-  Start({IDOK});
-  ASSERT_TRUE(WaitUntil("nginx's answer to the update page", 20000, [&] { return !PageAnswer().empty(); }));
-  ASSERT_EQ(PageAnswer(), "404");
-  Sleep(500);  // time for the program to read the page's title
-  EXPECT_EQ(Text(Control(kLinkBox)), "正在获取中...");
-  EXPECT_EQ(Label(), "- 正在获取链接...");
-  EXPECT_FALSE(ButtonEnabled());
-  EXPECT_EQ(CloseAndWait(), 0);
+// A title that is no version forms no link, on the first load and on a later one after a version
+// page had given the link: the label says why, the link box is emptied, the button is disabled and
+// a click requests nothing.
+TEST_F(DownloaderWindowTest, ATitleThatIsNoVersionFormsNoLinkAndTheLabelSaysWhy) {
+  const char kNoVersion[] = "- 更新页面未给出版本号";
+  const char kNonAscii[] = "\xE7\x89\x88\xE6\x9C\xAC" "3.2.1";  // 版本3.2.1 as the page's UTF-8
+  const struct {
+    const char* name;
+    const char* title;       // of the update page; null: there is none, nginx answers 404
+    const char* laterTitle;  // of the page the update page refreshes to; null: it does not refresh
+  } cases[] = {
+      {"no update page", nullptr, nullptr},
+      {"empty title", "", nullptr},
+      {"non-ASCII title", kNonAscii, nullptr},
+      {"later page", "3.2.6", kNonAscii},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.title) {
+      ServePage(kUpdatePage, c.title,
+                c.laterTitle ? "<meta http-equiv=\"refresh\" content=\"2; url=Later.html\">" : "");
+    } else {
+      DeleteFileA(WwwPath(kUpdatePage).c_str());
+    }
+    if (c.laterTitle) ServePage("Orvane安全/Dev/Later.html", c.laterTitle);
+    const size_t releaseRequests = ReleaseRequestCount();
+    Start({IDOK});
+    if (c.laterTitle) {
+      ASSERT_TRUE(WaitForLink("3.2.6"));
+      EXPECT_TRUE(WaitUntil("the button enabled by the version page", 2000, [&] { return ButtonEnabled(); }));
+    }
+    ASSERT_TRUE(WaitUntil("the label saying the page gave no version", 20000, [&] { return Label() == kNoVersion; }));
+    EXPECT_EQ(PageAnswer(), c.title ? "200" : "404");
+    EXPECT_EQ(Text(Control(kLinkBox)), "");
+    EXPECT_FALSE(ButtonEnabled());
+    Click();
+    Sleep(500);  // time for a click that got through to start a download
+    EXPECT_EQ(Label(), kNoVersion);
+    EXPECT_EQ(ReleaseRequestCount(), releaseRequests);
+    EXPECT_EQ(CloseAndWait(), 0);
+    EXPECT_TRUE(result.boxes.empty());
+  }
 }
 
 TEST_F(DownloaderWindowTest, TheRetryQuestionIsAnsweredInItsBox) {

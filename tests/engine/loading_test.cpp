@@ -9,6 +9,7 @@
 using namespace engine_test;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -186,6 +187,33 @@ TEST_F(LoadingTest, HistoryGoesBackAndForwardAndReloads) {
   EXPECT_EQ(recorder.events.front(), "navigation 3 " + second);
   EXPECT_EQ(Utf8(wkeGetTitleW(view.get())), "Second, changed");
   EXPECT_FALSE(wkeCanGoForward(view.get()));
+}
+
+// A refresh <meta> loads the address it names once its seconds have passed, unless another load
+// has started by then.
+TEST_F(LoadingTest, APageWithARefreshLoadsTheAddressItNamesAfterItsSeconds) {
+  std::string next = ServeFile("refreshed.html", "<title>Refreshed</title>");
+  std::string page = ServeFile("refreshing.html",
+                               "<meta http-equiv=\"Refresh\" content=\"1; URL='refreshed.html'\"><title>Refreshing</title>");
+  DWORD started = GetTickCount();
+  wkeLoadURLW(view.get(), Wide(page).c_str());
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_GE(GetTickCount() - started, 1000u);
+  EXPECT_EQ(Utf8(wkeGetTitleW(view.get())), "Refreshed");
+  EXPECT_THAT(recorder.Joined(), HasSubstr("finish " + page + " 0 \npaint 400x300\nnavigation 5 " + next + "\n"));
+  EXPECT_EQ(recorder.events.back(), "paint 400x300");
+
+  recorder.events.clear();
+  wkeLoadURLW(view.get(), Wide(page).c_str());
+  started = GetTickCount();
+  while (recorder.Joined().find("finish " + page) == std::string::npos) {
+    ASSERT_LT(GetTickCount() - started, 20000u) << "no loading finished for " << page;
+    standin_pump_until_idle(10);
+  }
+  wkeLoadHTMLW(view.get(), L"<title>Stays</title>");
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Utf8(wkeGetTitleW(view.get())), "Stays");
+  EXPECT_THAT(recorder.Joined(), Not(HasSubstr(next)));
 }
 
 TEST_F(LoadingTest, GbkFileIsDecodedByTheCharsetItsPageDeclares) {

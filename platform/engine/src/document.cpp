@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwctype>
 
@@ -104,6 +105,65 @@ std::wstring VisibleText(const std::wstring& html, const std::wstring& lower) {
   return CollapseBlanks(DecodeEntities(out));
 }
 
+const wchar_t kBlanks[] = L" \t\r\n\f";
+bool IsBlank(wchar_t c) { return c != 0 && wcschr(kBlanks, c) != nullptr; }
+
+std::wstring Trimmed(const std::wstring& text) {
+  size_t from = text.find_first_not_of(kBlanks);
+  if (from == std::wstring::npos) return std::wstring();
+  return text.substr(from, text.find_last_not_of(kBlanks) - from + 1);
+}
+
+// The value of the attribute `name` in the text of one tag (`lower` is that text lower-cased):
+// quoted or bare, entities decoded.
+bool AttributeValue(const std::wstring& tag, const std::wstring& lower, const std::wstring& name,
+                    std::wstring& value) {
+  for (size_t at = lower.find(name); at != std::wstring::npos; at = lower.find(name, at + 1)) {
+    if (at == 0 || !IsBlank(lower[at - 1])) continue;
+    size_t i = lower.find_first_not_of(kBlanks, at + name.size());
+    if (i == std::wstring::npos || lower[i] != L'=') continue;
+    i = lower.find_first_not_of(kBlanks, i + 1);
+    if (i == std::wstring::npos) return false;
+    size_t end;
+    if (lower[i] == L'"' || lower[i] == L'\'') {
+      end = lower.find(lower[i], i + 1);
+      i++;
+    } else {
+      end = lower.find_first_of(L" \t\r\n\f/>", i);
+    }
+    value = DecodeEntities(tag.substr(i, (end == std::wstring::npos ? lower.size() : end) - i));
+    return true;
+  }
+  return false;
+}
+
+// The first <meta http-equiv="refresh"> of the page, whose content is "<seconds>" or
+// "<seconds>; url=<address>" (a comma for the semicolon, the address quoted or not).
+void FindRefresh(const std::wstring& html, const std::wstring& lower, Document& doc) {
+  for (size_t at = lower.find(L"<meta"); at != std::wstring::npos; at = lower.find(L"<meta", at + 1)) {
+    size_t close = lower.find(L'>', at);
+    if (close == std::wstring::npos) return;
+    std::wstring tag = html.substr(at, close - at), tagLower = lower.substr(at, close - at);
+    std::wstring equiv, content;
+    if (!AttributeValue(tag, tagLower, L"http-equiv", equiv) || LowerW(Trimmed(equiv)) != L"refresh" ||
+        !AttributeValue(tag, tagLower, L"content", content))
+      continue;
+    content = Trimmed(content);
+    if (content.empty() || !iswdigit(content[0])) continue;
+    doc.hasRefresh = true;
+    doc.refreshSeconds = (int)wcstol(content.c_str(), nullptr, 10);
+    size_t rest = content.find_first_of(L";,");
+    std::wstring url = rest == std::wstring::npos ? std::wstring() : Trimmed(content.substr(rest + 1));
+    std::wstring afterName = Trimmed(url.substr(std::min<size_t>(3, url.size())));
+    if (LowerW(url.substr(0, 3)) == L"url" && !afterName.empty() && afterName[0] == L'=')
+      url = Trimmed(afterName.substr(1));
+    if (url.size() >= 2 && (url[0] == L'"' || url[0] == L'\'') && url.back() == url[0])
+      url = url.substr(1, url.size() - 2);
+    doc.refreshUrl = url;
+    return;
+  }
+}
+
 unsigned CodePageOfCharset(std::string charset) {
   charset = Lower(charset);
   if (charset == "utf-8" || charset == "utf8") return CP_UTF8;
@@ -197,6 +257,7 @@ Document ParseDocument(const std::wstring& html) {
     if (!external) doc.scripts.push_back(content);
     from = end;
   }
+  FindRefresh(html, lower, doc);
   doc.text = VisibleText(html, lower);
   return doc;
 }

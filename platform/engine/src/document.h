@@ -11,6 +11,11 @@ struct Document {
   std::wstring title;         // its text, entities decoded, blanks collapsed
   std::wstring text;          // the visible text of the body, blanks collapsed
   std::vector<std::wstring> scripts;  // inline <script> bodies, in page order
+  // <meta http-equiv="refresh" content="<seconds>[; url=<address>]">: the page asks to be
+  // replaced by the address (itself when none is named) after that many seconds.
+  bool hasRefresh = false;
+  int refreshSeconds = 0;
+  std::wstring refreshUrl;
 };
 
 // Parses decoded page text.

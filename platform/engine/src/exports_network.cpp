@@ -6,6 +6,7 @@
 #include "engine_state.h"
 #include "exports.h"
 #include "fetch.h"
+#include "loader.h"
 #include "net_job.h"
 #include "strings.h"
 #include "task_queue.h"
@@ -170,12 +171,6 @@ struct UrlRequestRun {
   int redirects = 0;
 };
 
-std::string ResolveLocation(const std::string& base, const std::string& location) {
-  if (location.find("://") != std::string::npos) return location;
-  if (!location.empty() && location[0] == '/') return base.substr(0, base.find('/', base.find("://") + 3)) + location;
-  return base.substr(0, base.rfind('/') + 1) + location;
-}
-
 EngineUrlResponseTag* NewResponse(const FetchResult& result, const std::string& url) {
   auto* response = new EngineUrlResponseTag{result.status, result.finalUrl.empty() ? url : result.finalUrl,
                                             result.expectedLength};
@@ -208,7 +203,7 @@ void RunUrlRequest(std::shared_ptr<UrlRequestRun> run, EngineUrlRequestTag* requ
     EngineUrlResponseTag* response = NewResponse(result, request->url);
     if (result.status >= 300 && result.status < 400 && !result.location.empty() && run->redirects < kRedirectLimit) {
       run->redirects++;
-      auto* next = new EngineUrlRequestTag{ResolveLocation(request->url, result.location), request->method,
+      auto* next = new EngineUrlRequestTag{ResolveUrl(request->url, result.location), request->method,
                                            request->mime, request->headers};
       Requests().insert(next);
       Record("-> url request will redirect(%d, %s)", result.status, next->url.c_str());

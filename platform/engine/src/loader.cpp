@@ -71,6 +71,17 @@ void RunPageScripts(const LoadPtr& load) {
   }
 }
 
+// The page's refresh, unless another load has started by then.
+void ScheduleRefresh(const LoadPtr& load, const std::string& url, const Document& document) {
+  View* v = load->view;
+  LoadRequest next;
+  next.url = document.refreshUrl.empty() ? url : ResolveUrl(url, ToUtf8(document.refreshUrl));
+  int serial = load->serial, generation = load->generation;
+  PostTaskAfter(v->taskWindow, (unsigned)document.refreshSeconds * 1000, [v, serial, generation, next] {
+    if (IsLive(v, serial) && v->loadGeneration == generation) StartLoad(v, next);
+  });
+}
+
 void Apply(const LoadPtr& load, std::string url, const Document& document) {
   View* v = load->view;
   if (v->hasDocument && !RaiseWillReleaseScriptContext(v)) return End(load);
@@ -102,6 +113,7 @@ void Apply(const LoadPtr& load, std::string url, const Document& document) {
   v->succeeded = true;
   v->completed = true;
   RaiseLoadingFinish(v, url, WKE_LOADING_SUCCEEDED, L"");
+  if (document.hasRefresh && load->Current()) ScheduleRefresh(load, url, document);
 }
 
 void Respond(const LoadPtr& load, FetchResult& result) {
@@ -182,6 +194,12 @@ std::string NormalizeUrl(const std::string& url) {
   if (url.find("://") != std::string::npos || url.compare(0, 6, "about:") == 0 || url.compare(0, 5, "data:") == 0)
     return url;
   return "http://" + url;
+}
+
+std::string ResolveUrl(const std::string& base, const std::string& reference) {
+  if (reference.find("://") != std::string::npos) return reference;
+  if (!reference.empty() && reference[0] == '/') return base.substr(0, base.find('/', base.find("://") + 3)) + reference;
+  return base.substr(0, base.rfind('/') + 1) + reference;
 }
 
 void StartLoad(View* v, LoadRequest request) {

@@ -8,6 +8,8 @@
 //   5. on success: URL changed, URL changed 2, title changed (when the page has a
 //      <title>), script context created, the page's inline scripts, document ready,
 //      document ready 2, loading finished (succeeded); then a paint notification;
+//      a page with a refresh <meta> starts the load of the address it names (or
+//      reloads itself) after its seconds, unless another load has started meanwhile;
 //      on failure (no response, an HTTP status of 400 or more, a cancelled job):
 //      loading finished (failed, with the reason); for an http answer the stand-in
 //      cannot show as a page (an archive or bare bytes): download callback, then
@@ -27,3 +29,6 @@ bool GoForwardInHistory(View* v);
 int PendingLoadCount();
 // An address as a page load sees it: "http://" put before a bare host name.
 std::string NormalizeUrl(const std::string& url);
+// An address that a page or an answer names (absolute, from the host's root or beside the
+// base) as an absolute one.
+std::string ResolveUrl(const std::string& base, const std::string& reference);

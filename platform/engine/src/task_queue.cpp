@@ -16,6 +16,14 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     delete task;
     return 0;
   }
+  if (message == WM_TIMER) {  // a delayed task: the timer's id is the task
+    KillTimer(window, wParam);
+    auto* task = reinterpret_cast<std::function<void()>*>(wParam);
+    pending--;
+    (*task)();
+    delete task;
+    return 0;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -52,6 +60,15 @@ bool PostTask(HWND window, std::function<void()> task) {
   auto* queued = new std::function<void()>(std::move(task));
   pending++;
   if (window && PostMessageW(window, kRunTask, 0, reinterpret_cast<LPARAM>(queued))) return true;
+  pending--;
+  delete queued;
+  return false;
+}
+
+bool PostTaskAfter(HWND window, unsigned delayMs, std::function<void()> task) {
+  auto* queued = new std::function<void()>(std::move(task));
+  pending++;
+  if (window && SetTimer(window, reinterpret_cast<UINT_PTR>(queued), delayMs, nullptr)) return true;
   pending--;
   delete queued;
   return false;

@@ -10,5 +10,7 @@
 HWND ThreadTaskWindow();
 // Queues the task for the thread of that window; false when the window is gone.
 bool PostTask(HWND window, std::function<void()> task);
+// Queues the task to run after `delayMs` on the calling thread, which owns the window.
+bool PostTaskAfter(HWND window, unsigned delayMs, std::function<void()> task);
 // Tasks queued and not yet run, over all threads.
 int PendingTaskCount();
