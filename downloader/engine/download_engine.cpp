@@ -331,6 +331,11 @@ bool DownloadEngine::MergeParts() {
     surface_.ShowMessage("缺少临时文件，无法整合文件。", DownloadSurface::kButtonsOk, nullptr);
     return false;
   }
+  // A folder cannot be replaced by the archive: say so before any part is used up.
+  if (DirectoryExists(savePath_)) {
+    surface_.ShowMessage("保存路径是一个文件夹，无法整合文件。", DownloadSurface::kButtonsOk, nullptr);
+    return false;
+  }
   const std::string merging = savePath_ + ".temp";
   program_host::DeleteNamedFile(merging);
   const uint32_t handle = MappedFileOpen(merging, 4);

@@ -254,6 +254,8 @@ TEST_F(DownloadEngineTest, ADirectoryAtTheSavePathEndsTheRunSayingWhy) {
   WriteWholeFileForTest(inside, "keep me");
   Run(NginxUrl(ServeFixture("engine-directory.bin", 5000)));
   EXPECT_EQ(surface.LastLabel(), "下载失败：保存路径是一个文件夹");
+  ASSERT_EQ(surface.messages.size(), 1u);
+  EXPECT_EQ(surface.messages[0].text, "保存路径是一个文件夹，无法整合文件。");
   EXPECT_TRUE(surface.revealed.empty());
   EXPECT_EQ(ReadWholeFileForTest(inside), "keep me");
   DeleteDirectoryTree(kSavePath);

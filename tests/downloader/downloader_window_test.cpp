@@ -113,8 +113,12 @@ void ClickWithMouse(HWND control) {
 
 // alt+F4 through the system's input queue, to `window` brought to the front.
 void PressAltF4(HWND window) {
-  SetForegroundWindow(window);
-  EXPECT_TRUE(WaitUntil("the window in front", 2000, [&] { return GetForegroundWindow() == window; }));
+  // Asked again while waiting: on a busy machine the window manager can let an early request go.
+  EXPECT_TRUE(WaitUntil("the window in front", 10000, [&] {
+    if (GetForegroundWindow() == window) return true;
+    SetForegroundWindow(window);
+    return false;
+  }));
   INPUT keys[4] = {};
   const WORD order[4] = {VK_MENU, VK_F4, VK_F4, VK_MENU};
   for (int i = 0; i < 4; ++i) {
