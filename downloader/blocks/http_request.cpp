@@ -7,6 +7,7 @@
 
 #include "blocks/dispatch_call.h"
 #include "blocks/http_text.h"
+#include "blocks/stopped_requests.h"
 
 namespace {
 
@@ -145,14 +146,20 @@ Answer AwaitAnswer(DispatchObject& request, int timeoutMs, const HttpRequestOpti
   return Answer::kComplete;
 }
 
-// Stops a request whose answer may still be arriving. The object's work on it runs on for a moment
-// after the abort, and releasing the object before that work has ended corrupts memory on some
-// platforms, so the release waits a little. (A wait on the object is no use here: on a window thread
-// it does not end while messages keep coming.)
-void StopRequest(DispatchObject& request) {
-  constexpr DWORD kWindDownMs = 100;
+// How long a stopped object's work can still wait on the network: once under each of its time-outs
+// (name resolution, connection, sending, receiving), and a second more to wind down.
+ULONGLONG StoppedKeepMs(int timeoutMs) {
+  constexpr ULONGLONG kOwnTimeoutsMs = 60000 + 30000 + 30000;  // the object's own: connect, send, receive
+  constexpr ULONGLONG kWindDownMs = 1000;
+  return (timeoutMs == -1 ? kOwnTimeoutsMs : 4ull * static_cast<ULONGLONG>(timeoutMs)) + kWindDownMs;
+}
+
+// Stops a request whose answer may still be arriving. Its object must outlive the work that Abort
+// leaves running (see stopped_requests.h): one this call made is kept for that long, a borrowed one
+// is the caller's to keep.
+void StopRequest(DispatchObject& request, int timeoutMs, bool borrowed) {
   request.Call(L"Abort", {});
-  Sleep(kWindDownMs);
+  if (!borrowed) KeepStoppedRequest(request.Object(), StoppedKeepMs(timeoutMs));
 }
 
 // A body shorter than the length its headers announce was cut off on the way.
@@ -186,6 +193,7 @@ ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
   if (injects) return ByteSet();
 
   ComScope com;
+  ReleaseStoppedRequestsDue();
   ByteSet body;
   {
     DispatchObject request(options.requestObject);
@@ -245,7 +253,7 @@ ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
       request.Get(L"ResponseBody", responseBody);
       body = responseBody.ByteArray();
     }
-    if (answer != Answer::kComplete) StopRequest(request);
+    if (answer != Answer::kComplete) StopRequest(request, timeoutMs, options.requestObject != nullptr);
     if (answer != Answer::kComplete || CutShort(body, method, status, responseHeaders)) {
       body.clear();
       status = 0;

@@ -39,4 +39,7 @@ struct HttpRequestOptions {
 // A request that failed, timed out, was refused by acceptHead or whose body is shorter than its
 // Content-Length gives the empty body, empty response headers and status 0. A URL, header or cookie
 // text holding CR or LF is refused before anything is sent (empty body, out-parameters untouched).
+// A request stopped before its answer had ended leaves its object to be released by a later request
+// on the same thread, four time-outs on (see stopped_requests.h); a borrowed requestObject stopped
+// so must be kept as long by its owner, and not opened again before then.
 ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options = HttpRequestOptions());
