@@ -162,18 +162,45 @@ void StopRequest(DispatchObject& request, int timeoutMs, bool borrowed) {
   if (!borrowed) KeepStoppedRequest(request.Object(), StoppedKeepMs(timeoutMs));
 }
 
-// A body shorter than the length its headers announce was cut off on the way.
+// Reads a decimal number of 1 to 18 digits at `at` and moves `at` past it.
+bool ReadNumber(const std::string& text, size_t& at, uint64_t& value) {
+  const size_t start = at;
+  value = 0;
+  while (at < text.size() && at - start < 18 && text[at] >= '0' && text[at] <= '9')
+    value = value * 10 + static_cast<uint64_t>(text[at++] - '0');
+  return at > start;
+}
+
+bool ReadChar(const std::string& text, size_t& at, char c) {
+  if (at >= text.size() || text[at] != c) return false;
+  ++at;
+  return true;
+}
+
+// The body length that a head announces: its Content-Length or, without one, the span of a 206
+// answer's "Content-Range: bytes first-last/total" (a range sent chunked or up to the close).
+bool AnnouncedLength(int status, const std::string& headers, uint64_t& length) {
+  const std::string contentLength = GetHeaderValue(headers, "Content-Length");
+  size_t at = 0;
+  if (!contentLength.empty()) return ReadNumber(contentLength, at, length) && at == contentLength.size();
+  const std::string range = GetHeaderValue(headers, "Content-Range");
+  const std::string unit = "bytes ";
+  if (status != 206 || range.compare(0, unit.size(), unit) != 0) return false;
+  uint64_t first = 0, last = 0;
+  at = unit.size();
+  if (!ReadNumber(range, at, first) || !ReadChar(range, at, '-') || !ReadNumber(range, at, last) ||
+      !ReadChar(range, at, '/') || last < first)
+    return false;
+  length = last - first + 1;
+  return true;
+}
+
+// A body shorter than the length its head announces was cut off on the way.
 bool CutShort(const ByteSet& body, int method, int status, const std::string& headers) {
   constexpr int kHeadMethod = 2;
   if (method == kHeadMethod || status == 204 || status == 304) return false;
-  const std::string announced = GetHeaderValue(headers, "Content-Length");
-  if (announced.empty() || announced.size() > 18) return false;
   uint64_t length = 0;
-  for (char c : announced) {
-    if (c < '0' || c > '9') return false;
-    length = length * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return body.size() < length;
+  return AnnouncedLength(status, headers, length) && body.size() < length;
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ Each request is appended to the log (--log) as "<request line> | <Range header>"
 import argparse
 import os
 import re
+import socket
+import struct
 import threading
 import time
 import urllib.parse
@@ -183,6 +185,10 @@ FAULTS = {
     "slow": (delivered("slow"), True),  # the answer after <seconds>
     "stall": (delivered("stall"), True),  # headers and half the body at once, the rest after <seconds>
     "trickle": (delivered("trickle"), True),  # headers at once, the body in ten pieces over <seconds>
+    "chunked": (delivered("chunked"), False),  # the body in ten chunks, no Content-Length
+    "chunked-cut": (delivered("chunked-cut"), False),  # five of the ten chunks, then the connection closed
+    "chunked-reset": (delivered("chunked-reset"), False),  # five of the ten chunks, then the connection reset
+    "close-cut": (delivered("close-cut"), False),  # no Content-Length, half the body, then closed
 }
 
 
@@ -297,12 +303,18 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(answer.status)
         for name, value in answer.headers:
             self.send_header(name, value)
-        self.send_header("Content-Length", str(len(answer.body)))
+        body, size = answer.body, len(answer.body)
+        if answer.delivery.startswith("chunked"):
+            return self.send_chunked(body, answer.delivery)
+        if answer.delivery == "close-cut":
+            self.end_headers()
+            self.write(body.slice(0, size // 2))
+            return self.end_connection()
+        self.send_header("Content-Length", str(size))
         self.end_headers()
         self.wfile.flush()
         if self.command == "HEAD":
             return
-        body, size = answer.body, len(answer.body)
         if answer.delivery == "stall":
             self.write(body.slice(0, size // 2))
             time.sleep(answer.seconds)
@@ -313,6 +325,29 @@ class Handler(BaseHTTPRequestHandler):
                 self.write(body.slice(piece * size // 10, (piece + 1) * size // 10))
         else:
             self.write(body)
+
+    def send_chunked(self, body, delivery):
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        size = len(body)
+        sent = 5 if delivery != "chunked" else 10
+        for piece in range(sent):
+            data = b"".join(body.slice(piece * size // 10, (piece + 1) * size // 10).chunks())
+            self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data))
+        if delivery == "chunked":
+            self.wfile.write(b"0\r\n\r\n")
+            return self.wfile.flush()
+        self.end_connection(reset=delivery == "chunked-reset")
+
+    def end_connection(self, reset=False):
+        """Closes the connection, or resets it, right after what has been written."""
+        self.wfile.flush()
+        self.close_connection = True
+        if reset:
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.connection.close()
+        else:
+            self.connection.shutdown(socket.SHUT_WR)
 
     def write(self, body):
         try:

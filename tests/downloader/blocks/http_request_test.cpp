@@ -361,7 +361,9 @@ TEST_F(HttpRequestLive, ReturnsWhatAFaultyServerSends) {
     size_t bodyBytes;
     int status;
   } cases[] = {{"/short/1000", 99, 206}, {"/empty/1000", 0, 206}, {"/long/1000", 101, 206},
-               {"/whole/1000", 1000, 200}, {"/drop/1000", 0, 0}};
+               {"/whole/1000", 1000, 200}, {"/drop/1000", 0, 0}, {"/chunked/1000", 100, 206},
+               // cut before its end: the span of the Content-Range tells that the body is short
+               {"/chunked-cut/1000", 0, 0}, {"/chunked-reset/1000", 0, 0}, {"/close-cut/1000", 0, 0}};
   for (const Case& c : cases) {
     HttpRequestOptions o;
     o.headers = "Range : bytes=100-199";
