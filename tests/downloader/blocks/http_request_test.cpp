@@ -165,6 +165,25 @@ TEST(HttpRequestCalls, CookiesAreSentAndTheVariableRewritten) {
   EXPECT_EQ(unmerged, "a=1");
 }
 
+// Texts are GBK: the link, a header line and a text body reach the object as the characters they
+// stand for, and the response headers come back in GBK.
+TEST(HttpRequestCalls, NonAsciiTextIsConvertedAsGbk) {
+  RecordingRequest request;
+  request.responseHeaders = L"HTTP/1.1 200 OK\r\nX-Name: 安全下载\r\nContent-Length: 4\r\n\r\n";
+  std::string headers;
+  const std::vector<std::string> calls = CallsFor("http://127.0.0.1/下载/安全.zip", [&](HttpRequestOptions& o) {
+    o.method = 1;
+    o.headers = "X-Title: 安全下载器";
+    o.body = "名称=下载器";
+    o.responseHeaders = &headers;
+  }, &request);
+  EXPECT_THAT(calls, Contains("Open(\"POST\", \"http://127.0.0.1/下载/安全.zip\", true)"));
+  EXPECT_THAT(calls, Contains("SetRequestHeader(\"Referer\", \"http://127.0.0.1/下载/安全.zip\")"));
+  EXPECT_THAT(calls, Contains("SetRequestHeader(\"X-Title\", \"安全下载器\")"));
+  EXPECT_THAT(calls, Contains("Send(\"名称=下载器\")"));
+  EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nX-Name: 安全下载\r\nContent-Length: 4\r\n\r\n");
+}
+
 TEST(HttpRequestCalls, LineBreaksInTheLinkHeadersOrCookiesAreRefusedBeforeAnyCall) {
   std::string injected = "a=1\r\nX-Evil: 1";
   struct Case {
