@@ -23,12 +23,15 @@ the URL path:
   /echo                               200; the body is the request line and header lines as received
   /redirect/<path>                    302 with "Location: /<path>"
   /cookies?set=<cookie>...            200 with one "Set-Cookie: <cookie>" per set parameter, body "ok"
+  /log/<key>/<path>                   answered as /<path>; the request is also logged under <key>
+                                      (letters, digits, "-" and "_"), so that a test reads its own
 
 A <source> that is a number is that many bytes of synthetic content: byte i is
 ((i * 2654435761) mod 2**32) >> 24, so any range can be checked without a file. Any other <source>
 is a path under the web root (--root).
 
-Each request is appended to the log (--log) as "<request line> | <Range header>".
+Each request is appended to the log (--log) as "<request line> | <Range header>", and a request
+logged under a key also to requests-<key>.log in the log's directory.
 """
 import argparse
 import os
@@ -203,10 +206,17 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def record(self):
-        if self.log_path:
-            with self.log_lock, open(self.log_path, "a") as log:
-                log.write("%s | %s\n" % (self.requestline, self.headers.get("Range", "")))
+    def record(self, key=None):
+        if not self.log_path:
+            return
+        line = "%s | %s\n" % (self.requestline, self.headers.get("Range", ""))
+        paths = [self.log_path]
+        if key:
+            paths.append(os.path.join(os.path.dirname(self.log_path), "requests-%s.log" % key))
+        with self.log_lock:
+            for path in paths:
+                with open(path, "a") as log:
+                    log.write(line)
 
     def source(self, parts):
         name = urllib.parse.unquote("/".join(parts))
@@ -230,9 +240,12 @@ class Handler(BaseHTTPRequestHandler):
         return isinstance(wanted, tuple) and wanted[0] == start
 
     def do_GET(self):
-        self.record()
         url = urllib.parse.urlsplit(self.path)
         parts = [p for p in url.path.split("/") if p]
+        key = parts[1] if parts[:1] == ["log"] and len(parts) > 1 and re.fullmatch(r"[\w-]+", parts[1]) else None
+        self.record(key)
+        if key:
+            parts = parts[2:]
         kind = parts[0] if parts else ""
         try:
             if kind == "echo":
