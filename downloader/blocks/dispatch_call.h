@@ -45,6 +45,7 @@ class DispatchObject {
   // Makes a new instance of a registered automation object; false when that fails.
   bool CreateInstance(const wchar_t* progId);
   bool IsValid() const { return object_ != nullptr; }
+  IDispatch* Object() const { return object_; }  // still this wrapper's reference
 
   HRESULT Call(const wchar_t* name, std::initializer_list<const Variant*> arguments, Variant* result = nullptr);
   HRESULT Get(const wchar_t* name, Variant& result, std::initializer_list<const Variant*> indexes = {});

@@ -7,6 +7,7 @@
 
 #include "blocks/dispatch_call.h"
 #include "blocks/http_text.h"
+#include "blocks/stopped_requests.h"
 
 namespace {
 
@@ -145,28 +146,61 @@ Answer AwaitAnswer(DispatchObject& request, int timeoutMs, const HttpRequestOpti
   return Answer::kComplete;
 }
 
-// Stops a request whose answer may still be arriving. The object's work on it runs on for a moment
-// after the abort, and releasing the object before that work has ended corrupts memory on some
-// platforms, so the release waits a little. (A wait on the object is no use here: on a window thread
-// it does not end while messages keep coming.)
-void StopRequest(DispatchObject& request) {
-  constexpr DWORD kWindDownMs = 100;
-  request.Call(L"Abort", {});
-  Sleep(kWindDownMs);
+// How long a stopped object's work can still wait on the network: once under each of its time-outs
+// (name resolution, connection, sending, receiving), and a second more to wind down.
+ULONGLONG StoppedKeepMs(int timeoutMs) {
+  constexpr ULONGLONG kOwnTimeoutsMs = 60000 + 30000 + 30000;  // the object's own: connect, send, receive
+  constexpr ULONGLONG kWindDownMs = 1000;
+  return (timeoutMs == -1 ? kOwnTimeoutsMs : 4ull * static_cast<ULONGLONG>(timeoutMs)) + kWindDownMs;
 }
 
-// A body shorter than the length its headers announce was cut off on the way.
+// Stops a request whose answer may still be arriving. Its object must outlive the work that Abort
+// leaves running (see stopped_requests.h): one this call made is kept for that long, a borrowed one
+// is the caller's to keep.
+void StopRequest(DispatchObject& request, int timeoutMs, bool borrowed) {
+  request.Call(L"Abort", {});
+  if (!borrowed) KeepStoppedRequest(request.Object(), StoppedKeepMs(timeoutMs));
+}
+
+// Reads a decimal number of 1 to 18 digits at `at` and moves `at` past it.
+bool ReadNumber(const std::string& text, size_t& at, uint64_t& value) {
+  const size_t start = at;
+  value = 0;
+  while (at < text.size() && at - start < 18 && text[at] >= '0' && text[at] <= '9')
+    value = value * 10 + static_cast<uint64_t>(text[at++] - '0');
+  return at > start;
+}
+
+bool ReadChar(const std::string& text, size_t& at, char c) {
+  if (at >= text.size() || text[at] != c) return false;
+  ++at;
+  return true;
+}
+
+// The body length that a head announces: its Content-Length or, without one, the span of a 206
+// answer's "Content-Range: bytes first-last/total" (a range sent chunked or up to the close).
+bool AnnouncedLength(int status, const std::string& headers, uint64_t& length) {
+  const std::string contentLength = GetHeaderValue(headers, "Content-Length");
+  size_t at = 0;
+  if (!contentLength.empty()) return ReadNumber(contentLength, at, length) && at == contentLength.size();
+  const std::string range = GetHeaderValue(headers, "Content-Range");
+  const std::string unit = "bytes ";
+  if (status != 206 || range.compare(0, unit.size(), unit) != 0) return false;
+  uint64_t first = 0, last = 0;
+  at = unit.size();
+  if (!ReadNumber(range, at, first) || !ReadChar(range, at, '-') || !ReadNumber(range, at, last) ||
+      !ReadChar(range, at, '/') || last < first)
+    return false;
+  length = last - first + 1;
+  return true;
+}
+
+// A body shorter than the length its head announces was cut off on the way.
 bool CutShort(const ByteSet& body, int method, int status, const std::string& headers) {
   constexpr int kHeadMethod = 2;
   if (method == kHeadMethod || status == 204 || status == 304) return false;
-  const std::string announced = GetHeaderValue(headers, "Content-Length");
-  if (announced.empty() || announced.size() > 18) return false;
   uint64_t length = 0;
-  for (char c : announced) {
-    if (c < '0' || c > '9') return false;
-    length = length * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return body.size() < length;
+  return AnnouncedLength(status, headers, length) && body.size() < length;
 }
 
 }  // namespace
@@ -186,6 +220,7 @@ ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
   if (injects) return ByteSet();
 
   ComScope com;
+  ReleaseStoppedRequestsDue();
   ByteSet body;
   {
     DispatchObject request(options.requestObject);
@@ -245,7 +280,7 @@ ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options) {
       request.Get(L"ResponseBody", responseBody);
       body = responseBody.ByteArray();
     }
-    if (answer != Answer::kComplete) StopRequest(request);
+    if (answer != Answer::kComplete) StopRequest(request, timeoutMs, options.requestObject != nullptr);
     if (answer != Answer::kComplete || CutShort(body, method, status, responseHeaders)) {
       body.clear();
       status = 0;

@@ -36,7 +36,14 @@ struct HttpRequestOptions {
 
 // One HTTP request through the automation object "WinHttp.WinHttpRequest.5.1"; returns the response
 // body. The time-out bounds the wait for the answer to begin and for each further piece of its body.
-// A request that failed, timed out, was refused by acceptHead or whose body is shorter than its
-// Content-Length gives the empty body, empty response headers and status 0. A URL, header or cookie
-// text holding CR or LF is refused before anything is sent (empty body, out-parameters untouched).
+// A request that failed, timed out, was refused by acceptHead or whose body is shorter than its head
+// announces (its Content-Length or, for a 206 answer without one, the span of its Content-Range)
+// gives the empty body, empty response headers and status 0. A body that announces no length, sent
+// chunked or up to the close of the connection, is returned as it arrived: a reset or an early close
+// that cuts it reads as its end, with the answer's status (under Wine the object reports no error
+// then, not even for a chunked body that lacks its last chunk). A URL, header or cookie text holding
+// CR or LF is refused before anything is sent (empty body, out-parameters untouched).
+// A request stopped before its answer had ended leaves its object to be released by a later request
+// on the same thread, four time-outs on (see stopped_requests.h); a borrowed requestObject stopped
+// so must be kept as long by its owner, and not opened again before then.
 ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options = HttpRequestOptions());

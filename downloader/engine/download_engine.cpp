@@ -123,11 +123,11 @@ bool DownloadEngine::ProbeTotalSize(int64_t& total) {
   HttpRequestOptions probe;
   probe.method = 0;
   probe.headers = "Range : bytes=0-0";
-  // Only the head is needed: the body, one byte or the whole file from a server that ignores the
-  // range, is never taken.
+  // Only the head is needed. The one byte asked for is received whole, so that the request ends by
+  // itself; any longer body (the whole file from a server that ignores the range) is refused unread.
   probe.acceptHead = [&](int, const std::string& headers) {
     range = GetHeaderValue(headers, "Content-Range");
-    return false;
+    return GetHeaderValue(headers, "Content-Length") == "1";
   };
   HttpRequest(url_, probe);
   const size_t slash = range.rfind('/');

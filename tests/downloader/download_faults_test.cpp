@@ -151,9 +151,16 @@ TEST_F(DownloadFaultsTest, AProbeWithoutAPositiveTotalGivesTheSizeMessage) {
   }
 }
 
-// The Range headers of the fault server's log from line `from` on.
-std::vector<std::string> LoggedFaultRanges(size_t from) {
-  std::ifstream log(WinePath(Env("TEST_FAULT_LOG")));
+// The fault server's log of the requests made under "/log/<key>/": a test that gives a key of its
+// own reads none of the requests of the other test programs running at the same time.
+std::string FaultLogOf(const std::string& key) {
+  const std::string mainLog = Env("TEST_FAULT_LOG");
+  return WinePath(mainLog.substr(0, mainLog.rfind('/') + 1) + "requests-" + key + ".log");
+}
+
+// The Range headers logged under `key` from line `from` on.
+std::vector<std::string> LoggedFaultRanges(const std::string& key, size_t from) {
+  std::ifstream log(FaultLogOf(key));
   std::vector<std::string> ranges;
   size_t line = 0;
   for (std::string text; std::getline(log, text); ++line) {
@@ -165,18 +172,20 @@ std::vector<std::string> LoggedFaultRanges(size_t from) {
 TEST_F(DownloadFaultsTest, YesResubmitsOnlyTheFailedParts) {
   // Parts of 6251 bytes: parts 3 and 9 fail once, the others finish at the first attempt.
   const std::string served = ServeFixture("faults-two.bin", 100000);
+  const std::string key = "yes-resubmits-" + std::to_string(GetCurrentProcessId());
   size_t logged = 0;
   surface.answer = [&](const RecordingSurface::Message&) {
-    logged = LoggedFaultRanges(0).size();
+    logged = LoggedFaultRanges(key, 0).size();
     return DownloadSurface::kAnswerYes;
   };
-  Run(FaultUrl("/fail-once-at/12502,50008" + served));
+  Run(FaultUrl("/log/" + key + "/fail-once-at/12502,50008" + served));
   ASSERT_EQ(surface.messages.size(), 1u);
-  const std::vector<std::string> again = LoggedFaultRanges(logged);
+  const std::vector<std::string> again = LoggedFaultRanges(key, logged);
   EXPECT_EQ(std::set<std::string>(again.begin(), again.end()),
             (std::set<std::string>{"bytes=12502-18752", "bytes=50008-56258"}));
   EXPECT_EQ(again.size(), 2u);
   EXPECT_EQ(CompareWithFixture(kSavePath, 100000), "");
+  DeleteFileA(FaultLogOf(key).c_str());
 }
 
 TEST_F(DownloadFaultsTest, ARunAfterARunEndedWithNoStartsFromZero) {

@@ -23,16 +23,21 @@ the URL path:
   /echo                               200; the body is the request line and header lines as received
   /redirect/<path>                    302 with "Location: /<path>"
   /cookies?set=<cookie>...            200 with one "Set-Cookie: <cookie>" per set parameter, body "ok"
+  /log/<key>/<path>                   answered as /<path>; the request is also logged under <key>
+                                      (letters, digits, "-" and "_"), so that a test reads its own
 
 A <source> that is a number is that many bytes of synthetic content: byte i is
 ((i * 2654435761) mod 2**32) >> 24, so any range can be checked without a file. Any other <source>
 is a path under the web root (--root).
 
-Each request is appended to the log (--log) as "<request line> | <Range header>".
+Each request is appended to the log (--log) as "<request line> | <Range header>", and a request
+logged under a key also to requests-<key>.log in the log's directory.
 """
 import argparse
 import os
 import re
+import socket
+import struct
 import threading
 import time
 import urllib.parse
@@ -183,6 +188,10 @@ FAULTS = {
     "slow": (delivered("slow"), True),  # the answer after <seconds>
     "stall": (delivered("stall"), True),  # headers and half the body at once, the rest after <seconds>
     "trickle": (delivered("trickle"), True),  # headers at once, the body in ten pieces over <seconds>
+    "chunked": (delivered("chunked"), False),  # the body in ten chunks, no Content-Length
+    "chunked-cut": (delivered("chunked-cut"), False),  # five of the ten chunks, then the connection closed
+    "chunked-reset": (delivered("chunked-reset"), False),  # five of the ten chunks, then the connection reset
+    "close-cut": (delivered("close-cut"), False),  # no Content-Length, half the body, then closed
 }
 
 
@@ -197,10 +206,17 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def record(self):
-        if self.log_path:
-            with self.log_lock, open(self.log_path, "a") as log:
-                log.write("%s | %s\n" % (self.requestline, self.headers.get("Range", "")))
+    def record(self, key=None):
+        if not self.log_path:
+            return
+        line = "%s | %s\n" % (self.requestline, self.headers.get("Range", ""))
+        paths = [self.log_path]
+        if key:
+            paths.append(os.path.join(os.path.dirname(self.log_path), "requests-%s.log" % key))
+        with self.log_lock:
+            for path in paths:
+                with open(path, "a") as log:
+                    log.write(line)
 
     def source(self, parts):
         name = urllib.parse.unquote("/".join(parts))
@@ -224,9 +240,12 @@ class Handler(BaseHTTPRequestHandler):
         return isinstance(wanted, tuple) and wanted[0] == start
 
     def do_GET(self):
-        self.record()
         url = urllib.parse.urlsplit(self.path)
         parts = [p for p in url.path.split("/") if p]
+        key = parts[1] if parts[:1] == ["log"] and len(parts) > 1 and re.fullmatch(r"[\w-]+", parts[1]) else None
+        self.record(key)
+        if key:
+            parts = parts[2:]
         kind = parts[0] if parts else ""
         try:
             if kind == "echo":
@@ -297,12 +316,18 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(answer.status)
         for name, value in answer.headers:
             self.send_header(name, value)
-        self.send_header("Content-Length", str(len(answer.body)))
+        body, size = answer.body, len(answer.body)
+        if answer.delivery.startswith("chunked"):
+            return self.send_chunked(body, answer.delivery)
+        if answer.delivery == "close-cut":
+            self.end_headers()
+            self.write(body.slice(0, size // 2))
+            return self.end_connection()
+        self.send_header("Content-Length", str(size))
         self.end_headers()
         self.wfile.flush()
         if self.command == "HEAD":
             return
-        body, size = answer.body, len(answer.body)
         if answer.delivery == "stall":
             self.write(body.slice(0, size // 2))
             time.sleep(answer.seconds)
@@ -313,6 +338,29 @@ class Handler(BaseHTTPRequestHandler):
                 self.write(body.slice(piece * size // 10, (piece + 1) * size // 10))
         else:
             self.write(body)
+
+    def send_chunked(self, body, delivery):
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        size = len(body)
+        sent = 5 if delivery != "chunked" else 10
+        for piece in range(sent):
+            data = b"".join(body.slice(piece * size // 10, (piece + 1) * size // 10).chunks())
+            self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data))
+        if delivery == "chunked":
+            self.wfile.write(b"0\r\n\r\n")
+            return self.wfile.flush()
+        self.end_connection(reset=delivery == "chunked-reset")
+
+    def end_connection(self, reset=False):
+        """Closes the connection, or resets it, right after what has been written."""
+        self.wfile.flush()
+        self.close_connection = True
+        if reset:
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.connection.close()
+        else:
+            self.connection.shutdown(socket.SHUT_WR)
 
     def write(self, body):
         try:

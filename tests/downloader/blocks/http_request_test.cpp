@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 #include <functional>
+#include <thread>
 
 #include "blocks/http_request.h"
 #include "blocks/http_text.h"
 #include "recording_request.h"
+#include "support/child_process.h"
 #include "test_support.h"
 
 using ::testing::Contains;
@@ -160,6 +163,25 @@ TEST(HttpRequestCalls, CookiesAreSentAndTheVariableRewritten) {
   }, &second);
   EXPECT_EQ(received, "sid=abc; lang=en");
   EXPECT_EQ(unmerged, "a=1");
+}
+
+// Texts are GBK: the link, a header line and a text body reach the object as the characters they
+// stand for, and the response headers come back in GBK.
+TEST(HttpRequestCalls, NonAsciiTextIsConvertedAsGbk) {
+  RecordingRequest request;
+  request.responseHeaders = L"HTTP/1.1 200 OK\r\nX-Name: 安全下载\r\nContent-Length: 4\r\n\r\n";
+  std::string headers;
+  const std::vector<std::string> calls = CallsFor("http://127.0.0.1/下载/安全.zip", [&](HttpRequestOptions& o) {
+    o.method = 1;
+    o.headers = "X-Title: 安全下载器";
+    o.body = "名称=下载器";
+    o.responseHeaders = &headers;
+  }, &request);
+  EXPECT_THAT(calls, Contains("Open(\"POST\", \"http://127.0.0.1/下载/安全.zip\", true)"));
+  EXPECT_THAT(calls, Contains("SetRequestHeader(\"Referer\", \"http://127.0.0.1/下载/安全.zip\")"));
+  EXPECT_THAT(calls, Contains("SetRequestHeader(\"X-Title\", \"安全下载器\")"));
+  EXPECT_THAT(calls, Contains("Send(\"名称=下载器\")"));
+  EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nX-Name: 安全下载\r\nContent-Length: 4\r\n\r\n");
 }
 
 TEST(HttpRequestCalls, LineBreaksInTheLinkHeadersOrCookiesAreRefusedBeforeAnyCall) {
@@ -358,7 +380,9 @@ TEST_F(HttpRequestLive, ReturnsWhatAFaultyServerSends) {
     size_t bodyBytes;
     int status;
   } cases[] = {{"/short/1000", 99, 206}, {"/empty/1000", 0, 206}, {"/long/1000", 101, 206},
-               {"/whole/1000", 1000, 200}, {"/drop/1000", 0, 0}};
+               {"/whole/1000", 1000, 200}, {"/drop/1000", 0, 0}, {"/chunked/1000", 100, 206},
+               // cut before its end: the span of the Content-Range tells that the body is short
+               {"/chunked-cut/1000", 0, 0}, {"/chunked-reset/1000", 0, 0}, {"/close-cut/1000", 0, 0}};
   for (const Case& c : cases) {
     HttpRequestOptions o;
     o.headers = "Range : bytes=100-199";
@@ -394,6 +418,54 @@ TEST_F(HttpRequestLive, LeavesTheCallersComApartmentAlone) {
   EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE) << "the caller's apartment was torn down";
   CoUninitialize();
   CoUninitialize();
+}
+
+// Sixteen threads make twenty requests each whose heads are refused while their bodies trickle in,
+// so every object is stopped with a read of its body still under way. Run in a process of its own,
+// which a corrupted heap ends or hangs; a fault ends it at once, before a debugger is started.
+LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* fault) {
+  TerminateProcess(GetCurrentProcess(), fault->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+bool EveryHeapIsSound() {
+  HANDLE heaps[256];
+  const DWORD count = GetProcessHeaps(256, heaps);
+  for (DWORD i = 0; i < count && i < 256; ++i)
+    if (!HeapValidate(heaps[i], 0, nullptr)) return false;
+  return count > 0;
+}
+
+TEST(HttpRequestStopScenario, DISABLED_RefusedHeadsWhileBodiesTrickle) {
+  SetUnhandledExceptionFilter(EndAtOnce);
+  std::atomic<int> stopped{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 16; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20; ++i) {
+        HttpRequestOptions o;
+        o.acceptHead = [](int, const std::string&) { return false; };
+        if (HttpRequest(FaultUrl("/trickle/2/1000"), o).empty()) ++stopped;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(stopped.load(), 16 * 20);
+  Sleep(500);  // the next pieces of the last bodies arrive
+  EXPECT_TRUE(EveryHeapIsSound());
+}
+
+TEST_F(HttpRequestLive, StoppingRequestsWhoseBodiesStillArriveLeavesTheProcessSound) {
+  for (int run = 1; run <= 10; ++run) {
+    test_support::ChildOptions child =
+        test_support::ScenarioOfThisExecutable("HttpRequestStopScenario.DISABLED_RefusedHeadsWhileBodiesTrickle");
+    child.throughShell = true;
+    child.timeoutMs = 20000;
+    const test_support::ChildResult result = test_support::RunChild(child);
+    ASSERT_TRUE(result.started);
+    EXPECT_FALSE(result.timedOut) << "run " << run << " did not end within 20 s";
+    EXPECT_EQ(result.shellStatus, 0) << "run " << run;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+#include <windows.h>
+#include <oaidl.h>
+
+// Request objects stopped while their answer may still be arriving. Under Wine the object's last
+// read of the answer goes on after Abort and, when it ends, writes into the object: released
+// before then, the object is written after it has been freed, which corrupts the heap. The object
+// reports that end nowhere, but the read cannot outlast the time-outs it waits under. So a stopped
+// object is kept for `keepMs` and then released on the thread that stopped it, by the first request
+// made there after that time. A thread that ends before leaves its kept objects allocated.
+void KeepStoppedRequest(IDispatch* request, ULONGLONG keepMs);  // takes a reference of its own
+void ReleaseStoppedRequestsDue();  // those kept by the calling thread whose time has come
