@@ -122,12 +122,6 @@ std::set<DWORD> ProcessesNamed(const std::string& fileName) {
   return ids;
 }
 
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 std::string WorkingDirectory(const ChildOptions& options) {
   if (!options.workingDirectory.empty()) return options.workingDirectory;
   char directory[MAX_PATH] = {};
@@ -163,9 +157,16 @@ bool StartThroughShell(const ChildOptions& options, const std::string& statusFil
   return false;
 }
 
-// wine's status as the shell wrote it, once it has; -1 when none comes.
-int ReadShellStatus(const std::string& statusFile) {
-  for (int tries = 0; tries < 250; ++tries, Sleep(20)) {
+}  // namespace
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+int ReadStatusFile(const std::string& statusFile, DWORD timeoutMs) {
+  for (const ULONGLONG start = GetTickCount64(); GetTickCount64() - start < timeoutMs; Sleep(20)) {
     std::ifstream file(statusFile);
     int status = -1;
     if (file >> status) {
@@ -176,8 +177,6 @@ int ReadShellStatus(const std::string& statusFile) {
   }
   return -1;
 }
-
-}  // namespace
 
 ChildResult RunChild(const ChildOptions& options) {
   ChildResult result;
@@ -226,7 +225,7 @@ ChildResult RunChild(const ChildOptions& options) {
     }
   }
   GetExitCodeProcess(process.hProcess, &result.exitCode);
-  if (options.throughShell) result.shellStatus = ReadShellStatus(statusFile);
+  if (options.throughShell) result.shellStatus = ReadStatusFile(statusFile, 5000);
   if (process.hThread) CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return result;

@@ -62,4 +62,10 @@ void RemoveTree(const std::string& directory);
 // Writes a file (an empty one by default).
 bool WriteFileBytes(const std::string& path, const std::string& bytes = std::string());
 
+// `text` quoted for /bin/sh.
+std::string ShellQuote(const std::string& text);
+// The number a shell script wrote into `statusFile`, which is deleted once read; -1 when none came
+// within `timeoutMs`. Wine gives no handle for a Unix program it starts, so its scripts report this way.
+int ReadStatusFile(const std::string& statusFile, DWORD timeoutMs);
+
 }  // namespace test_support

@@ -1,16 +1,11 @@
 #include "support/small_file_system.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include "support/child_process.h"
 
 namespace test_support {
 namespace {
-
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 std::string UnmountScript(const std::string& quoted) {
   // A lazy unmount when a process still has something open there: the mount is gone at once.
@@ -37,16 +32,7 @@ int RunUnixShell(const std::string& script, DWORD timeoutMs) {
     return -1;
   if (process.hProcess) CloseHandle(process.hProcess);
   if (process.hThread) CloseHandle(process.hThread);
-  for (const ULONGLONG start = GetTickCount64(); GetTickCount64() - start < timeoutMs; Sleep(20)) {
-    std::ifstream file(statusFile);
-    int status = -1;
-    if (file >> status) {
-      file.close();
-      DeleteFileA(statusFile.c_str());
-      return status;
-    }
-  }
-  return -1;
+  return ReadStatusFile(statusFile, timeoutMs);
 }
 
 SmallFileSystem::SmallFileSystem(const std::string& unixDirectory, int64_t bytes) : directory_(unixDirectory) {
