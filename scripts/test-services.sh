@@ -19,13 +19,16 @@ await_port() {
 }
 
 # The downloader's release site. Its update page comes slowly (about 2 s for its ~320 bytes with
-# headers), so that the window's state before the page has loaded can be seen.
+# headers), so that the window's state before the page has loaded can be seen. Its archives come at
+# 1 MiB/s a connection: at full speed the 16 parts keep the Wine server so busy that a test's reads
+# of the window wait out the whole download and never see the bar between 0 and 100.
 downloader_site() {
   cat <<SITE
   server {
     listen 127.0.0.1:$1;
     root "$TEST_WWW_DIR";
     location ~ /Update\\.html\$ { limit_rate 128; }
+    location /orvane/releases/download/ { limit_rate 1m; }
   }
 SITE
 }
