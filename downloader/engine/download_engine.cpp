@@ -13,7 +13,6 @@
 #include "engine/part_files.h"
 #include "engine/progress_text.h"
 #include "engine/resume_file.h"
-#include "engine/save_failure.h"
 
 using program_host::NumberText;
 
@@ -35,6 +34,9 @@ bool ParsePositive(const std::string& text, int64_t& value) {
   }
   return value > 0;
 }
+
+// Piece i of a part, in the part's directory.
+std::string PieceFile(const std::string& partDir, int64_t i) { return partDir + NumberText(i) + ".temp"; }
 
 // Locks for one scope.
 class Held {
@@ -106,13 +108,15 @@ void DownloadEngine::RunDownload(const std::string& url, const std::string& save
     surface_.ShowProgressText("下载失败");
   } else {
     surface_.ShowProgressText("下载完毕，开始整合文件");
-    if (MergeParts()) {
+    const MergeOutcome merged = MergeParts();
+    if (merged == MergeOutcome::kMerged) {
       DeleteDirectoryTree(tempRoot_);
       downloadedBytes_ = 0;
       surface_.ShowProgressText("下载完成！");
       surface_.RevealSavedFile(surface_.SavePathText());
     } else {
-      surface_.ShowProgressText(SaveFailureText(savePath_));
+      surface_.ShowProgressText(merged == MergeOutcome::kSavePathIsFolder ? "下载失败：保存路径是一个文件夹"
+                                                                          : "下载失败");
     }
   }
   running_ = false;
@@ -264,7 +268,7 @@ bool DownloadEngine::KeepBody(const std::string& partDir, bool partComplete, con
                               std::string& buffer, int64_t& k) {
   buffer += body;
   if (buffer.size() <= kPieceThreshold && !partComplete) return true;
-  const std::string piece = partDir + NumberText(k + 1) + ".temp";
+  const std::string piece = PieceFile(partDir, k + 1);
   if (!program_host::WriteWholeFile(piece, buffer)) {
     // What a full disk let through is no piece, and it holds the room the resume file needs.
     program_host::DeleteNamedFile(piece);
@@ -293,7 +297,7 @@ void DownloadEngine::FailPart(const std::string& partDir, const ResumePoint& res
 bool DownloadEngine::PiecesHoldThePart(int n, int64_t k) {
   int64_t held = 0;
   for (int64_t i = 1; i <= k; ++i) {
-    const int64_t length = FileLength(PartDir(n) + NumberText(i) + ".temp");
+    const int64_t length = FileLength(PieceFile(PartDir(n), i));
     if (length < 0) return false;
     held += length;
   }
@@ -307,7 +311,7 @@ bool DownloadEngine::AssemblePart(int n, int64_t k) {
   const uint32_t handle = MappedFileOpen(PartFile(n), 4);
   bool ok = handle != 0;
   for (int64_t i = 1; ok && i <= k; ++i) {
-    ok = AppendFileTo(handle, PartDir(n) + NumberText(i) + ".temp");
+    ok = AppendFileTo(handle, PieceFile(PartDir(n), i));
     surface_.ProcessMessages();
   }
   if (handle) MappedFileClose(handle);
@@ -326,15 +330,15 @@ bool DownloadEngine::PartFilesComplete() {
 
 // The parts are joined under a name of their own beside the save path, which is replaced only by a
 // whole archive: a merge that fails leaves no partial archive, and the file that was there stays.
-bool DownloadEngine::MergeParts() {
+DownloadEngine::MergeOutcome DownloadEngine::MergeParts() {
   if (!PartFilesComplete()) {
     surface_.ShowMessage("缺少临时文件，无法整合文件。", DownloadSurface::kButtonsOk, nullptr);
-    return false;
+    return MergeOutcome::kFailed;
   }
   // A folder cannot be replaced by the archive: say so before any part is used up.
   if (DirectoryExists(savePath_)) {
     surface_.ShowMessage("保存路径是一个文件夹，无法整合文件。", DownloadSurface::kButtonsOk, nullptr);
-    return false;
+    return MergeOutcome::kSavePathIsFolder;
   }
   const std::string merging = savePath_ + ".temp";
   program_host::DeleteNamedFile(merging);
@@ -362,5 +366,5 @@ bool DownloadEngine::MergeParts() {
     surface_.ShowMessage(diskFull ? "磁盘空间不足，无法整合文件。" : "无法写入保存文件，无法整合文件。",
                          DownloadSurface::kButtonsOk, nullptr);
   }
-  return ok;
+  return ok ? MergeOutcome::kMerged : MergeOutcome::kFailed;
 }

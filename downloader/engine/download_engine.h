@@ -45,7 +45,9 @@ class DownloadEngine {
   void CreditProgress(int n, int64_t delta);
   void TakeBackCredit(int n, int64_t bytes);
   bool PartFilesComplete();
-  bool MergeParts();
+  // After a failed merge a box has said why.
+  enum class MergeOutcome { kMerged, kFailed, kSavePathIsFolder };
+  MergeOutcome MergeParts();
   std::string PartDir(int n) const;
   std::string PartFile(int n) const;
 
