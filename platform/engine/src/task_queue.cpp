@@ -8,20 +8,20 @@ const UINT kRunTask = WM_APP + 0x5A;
 const wchar_t kClassName[] = L"StandinEngineTasks";
 std::atomic<int> pending{0};
 
+void RunTask(std::function<void()>* task) {
+  pending--;
+  (*task)();
+  delete task;
+}
+
 LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRunTask) {
-    auto* task = reinterpret_cast<std::function<void()>*>(lParam);
-    pending--;
-    (*task)();
-    delete task;
+    RunTask(reinterpret_cast<std::function<void()>*>(lParam));
     return 0;
   }
   if (message == WM_TIMER) {  // a delayed task: the timer's id is the task
     KillTimer(window, wParam);
-    auto* task = reinterpret_cast<std::function<void()>*>(wParam);
-    pending--;
-    (*task)();
-    delete task;
+    RunTask(reinterpret_cast<std::function<void()>*>(wParam));
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
