@@ -31,7 +31,8 @@ ensure_zh_locale() {
 export TEST_DRIVE_D="$BUILD_DIR/drive_d"
 
 # The small file systems that tests mount in the build tree (tests/support/small_file_system.h) and a
-# killed run left behind: one on D: would leave every later test a disk of a few MiB.
+# test killed on its time-out left behind: one on D: would leave every later test a disk of a few
+# MiB. Taken away when the prefixes start and when they stop.
 unmount_small_file_systems() {
   local target
   awk '$1 == "small-test-fs" { print $2 }' /proc/mounts | while read -r target; do
@@ -57,8 +58,8 @@ wine_start() {
   fi
   # The downloader's fixed paths live on D:, which maps into the build tree.
   unmount_small_file_systems
-  mkdir -p "$BUILD_DIR/drive_d" "$WINEPREFIX/dosdevices"
-  ln -sfn "$BUILD_DIR/drive_d" "$WINEPREFIX/dosdevices/d:"
+  mkdir -p "$TEST_DRIVE_D" "$WINEPREFIX/dosdevices"
+  ln -sfn "$TEST_DRIVE_D" "$WINEPREFIX/dosdevices/d:"
   # Wine's background services inherit our pipes unless the server is detached from them.
   setsid wineserver -p </dev/null >/dev/null 2>&1 &
   sleep 0.3
@@ -67,6 +68,7 @@ wine_start() {
 
 wine_stop() {
   wineserver -k 2>/dev/null || true
+  unmount_small_file_systems || true
 }
 
 # A second prefix with the ordinary graphics driver, for the tests on the test run's X display
