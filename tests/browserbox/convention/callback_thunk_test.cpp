@@ -176,6 +176,26 @@ TEST(CallbackThunk, ForwardersShareAllocationsAndOutliveTheirOwnRelease) {
   EXPECT_EQ(*reinterpret_cast<const uint8_t*>(g_self), 0xCC);
 }
 
+// A released slot is handed out again only after at least 512 others, however few
+// are free when it is released: rounds that each hold some hundreds more meet the
+// free list at every length.
+TEST(CallbackThunk, AReleasedSlotWaitsBehind512Others) {
+  std::vector<CallbackThunk*> held;
+  int reused = 0;
+  for (int round = 0; round < 8; ++round) {
+    for (int i = 0; i < 300; ++i) held.push_back(MakeCallbackThunk(kTarget, 1));
+    CallbackThunk* released = held.back();
+    held.pop_back();
+    FreeThunk(released);
+    for (int i = 0; i < 512; ++i) {
+      held.push_back(MakeCallbackThunk(kTarget, 1));
+      if (held.back() == released) ++reused;
+    }
+  }
+  for (CallbackThunk* thunk : held) FreeThunk(thunk);
+  EXPECT_EQ(reused, 0) << "rounds in which the released slot came back within 512 forwarders";
+}
+
 // ---- Several threads --------------------------------------------------------------------
 
 uint32_t TargetOf(const CallbackThunk* thunk) {
