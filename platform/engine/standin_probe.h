@@ -46,6 +46,10 @@ STANDIN_API const char* __cdecl standin_violations();
 // Empties the list; a test that expects a violation takes it so.
 STANDIN_API void __cdecl standin_clear_violations();
 
+// The callback last given under a UTF-8 name to the binding function `binding`
+// ("wkeJsBindFunction", "wkeJsBindGetter" or "wkeJsBindSetter"); null when none was.
+STANDIN_API void* __cdecl standin_js_binding(const char* binding, const char* name);
+
 // The serial number of a view as the log writes it (v1 is the first view made).
 STANDIN_API int __cdecl standin_view_serial(wkeWebView view);
 STANDIN_API int __cdecl standin_live_view_count();

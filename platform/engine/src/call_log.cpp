@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 #include "view.h"
 
@@ -13,6 +14,12 @@ std::string& Log() {
   static std::string log;
   return log;
 }
+
+// A binding or a foreign thread's call records from its own thread.
+std::mutex& LogLock() {
+  static std::mutex lock;
+  return lock;
+}
 }  // namespace
 
 void Record(const char* format, ...) {
@@ -21,6 +28,7 @@ void Record(const char* format, ...) {
   va_start(args, format);
   vsnprintf(line, sizeof line, format, args);
   va_end(args);
+  std::lock_guard<std::mutex> hold(LogLock());
   std::string& log = Log();
   if (log.size() > kLogLimit) log.erase(0, log.find('\n', log.size() / 2) + 1);
   log += line;
@@ -35,4 +43,7 @@ std::string ViewName(wkeWebView view) {
 
 const std::string& LogText() { return Log(); }
 
-void ClearLog() { Log().clear(); }
+void ClearLog() {
+  std::lock_guard<std::mutex> hold(LogLock());
+  Log().clear();
+}

@@ -6,6 +6,7 @@
 #include "fetch.h"
 #include "loader.h"
 #include "post_body.h"
+#include "script_values.h"
 #include "task_queue.h"
 #include "view.h"
 #include "witness.h"
@@ -55,6 +56,10 @@ STANDIN_API void __cdecl standin_clear_log() { ClearLog(); }
 
 STANDIN_API const char* __cdecl standin_violations() { return ViolationText().c_str(); }
 STANDIN_API void __cdecl standin_clear_violations() { ClearViolations(); }
+
+STANDIN_API void* __cdecl standin_js_binding(const char* binding, const char* name) {
+  return reinterpret_cast<void*>(BoundNative(binding ? binding : "", name ? name : ""));
+}
 
 STANDIN_API int __cdecl standin_view_serial(wkeWebView view) {
   View* v = FindView(view);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 #include "script_builtins.h"
@@ -40,6 +41,12 @@ struct Binding {
   unsigned argCount = 0;
   jsValue function = 0;  // the script function made for a bound function
 };
+// Bindings come from any thread (the engine keeps them for the whole process), so
+// their tables are used under one lock; the natives are called outside it.
+std::mutex& BindingLock() {
+  static std::mutex lock;
+  return lock;
+}
 std::map<std::string, Binding>& Functions() {
   static std::map<std::string, Binding> m;
   return m;
@@ -344,31 +351,47 @@ bool DeleteProperty(jsValue object, const std::string& name) {
   return false;
 }
 
-jsValue GetGlobal(ExecState* es, const std::string& name) {
-  auto getter = Getters().find(name);
-  if (getter != Getters().end() && getter->second.fn) return CallNative(es, getter->second.fn, getter->second.param, {});
-  if (jsValue* own = OwnProperty(Find(es->global), name)) return *own;
+namespace {
+
+// A copy of the binding of `name` in `table`; one without a native when there is none.
+Binding BindingOf(std::map<std::string, Binding>& table, const std::string& name) {
+  std::lock_guard<std::mutex> hold(BindingLock());
+  auto found = table.find(name);
+  return found == table.end() ? Binding{} : found->second;
+}
+
+// The script function of a bound function, made on its first use; 0 when `name` is not bound.
+jsValue BoundFunctionValue(const std::string& name) {
+  std::lock_guard<std::mutex> hold(BindingLock());
   auto bound = Functions().find(name);
-  if (bound != Functions().end()) {
-    Binding& b = bound->second;
-    if (!b.function) {
-      Value f;
-      f.kind = ValueKind::kFunction;
-      f.native = b.fn;
-      f.nativeParam = b.param;
-      b.function = Add(std::move(f));
-    }
-    return b.function;
+  if (bound == Functions().end()) return 0;
+  Binding& b = bound->second;
+  if (!b.function) {
+    Value f;
+    f.kind = ValueKind::kFunction;
+    f.native = b.fn;
+    f.nativeParam = b.param;
+    b.function = Add(std::move(f));
   }
+  return b.function;
+}
+
+}  // namespace
+
+jsValue GetGlobal(ExecState* es, const std::string& name) {
+  Binding getter = BindingOf(Getters(), name);
+  if (getter.fn) return CallNative(es, getter.fn, getter.param, {});
+  if (jsValue* own = OwnProperty(Find(es->global), name)) return *own;
+  if (jsValue function = BoundFunctionValue(name)) return function;
   if (name == "window" || name == "globalThis") return es->global;
   Throw(es, ErrorValue(L"ReferenceError", FromUtf8(name) + L" is not defined"));
   return UndefinedValue();
 }
 
 void SetGlobal(ExecState* es, const std::string& name, jsValue value) {
-  auto setter = Setters().find(name);
-  if (setter != Setters().end() && setter->second.fn) {
-    CallNative(es, setter->second.fn, setter->second.param, {value});
+  Binding setter = BindingOf(Setters(), name);
+  if (setter.fn) {
+    CallNative(es, setter.fn, setter.param, {value});
     return;
   }
   SetProperty(es, es->global, name, value);
@@ -417,22 +440,36 @@ std::vector<std::string> KeysOf(jsValue object) {
 }
 
 void BindFunction(const std::string& name, wkeJsNativeFunction fn, void* param, unsigned argCount) {
+  std::lock_guard<std::mutex> hold(BindingLock());
   Functions()[name] = Binding{fn, param, argCount, 0};
 }
 
 void BindGetter(const std::string& name, wkeJsNativeFunction fn, void* param) {
+  std::lock_guard<std::mutex> hold(BindingLock());
   Getters()[name] = Binding{fn, param, 0, 0};
 }
 
 void BindSetter(const std::string& name, wkeJsNativeFunction fn, void* param) {
+  std::lock_guard<std::mutex> hold(BindingLock());
   Setters()[name] = Binding{fn, param, 1, 0};
+}
+
+wkeJsNativeFunction BoundNative(const std::string& binding, const std::string& name) {
+  std::map<std::string, Binding>* table = binding == "wkeJsBindFunction" ? &Functions()
+                                          : binding == "wkeJsBindGetter" ? &Getters()
+                                          : binding == "wkeJsBindSetter" ? &Setters()
+                                                                         : nullptr;
+  return table ? BindingOf(*table, name).fn : nullptr;
 }
 
 void CollectGarbage() {
   std::set<jsValue> reached;
   for (ExecState* es : ExecStates()) Mark(es->global, reached);
-  for (auto& b : Functions())
-    if (b.second.function) Mark(b.second.function, reached);
+  {
+    std::lock_guard<std::mutex> hold(BindingLock());
+    for (auto& b : Functions())
+      if (b.second.function) Mark(b.second.function, reached);
+  }
   std::deque<Value>& values = Values();
   for (size_t i = 0; i < values.size(); i++)
     if (values[i].data && !reached.count(HandleAt(i))) Finalize(values[i]);

@@ -94,6 +94,9 @@ std::vector<std::string> KeysOf(jsValue object);
 void BindFunction(const std::string& name, wkeJsNativeFunction fn, void* param, unsigned argCount);
 void BindGetter(const std::string& name, wkeJsNativeFunction fn, void* param);
 void BindSetter(const std::string& name, wkeJsNativeFunction fn, void* param);
+// The native last bound under `name` by the engine function `binding` ("wkeJsBindFunction",
+// "wkeJsBindGetter" or "wkeJsBindSetter"); null when none was.
+wkeJsNativeFunction BoundNative(const std::string& binding, const std::string& name);
 
 // Finalizes every program-made object that no global object or binding reaches.
 // Nothing else finalizes: at the engine's end the program may itself be ending.
