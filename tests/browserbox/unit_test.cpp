@@ -1,5 +1,6 @@
 // The browser box as the host creates, configures, resizes and destroys it.
 #include <cstring>
+#include <thread>
 
 #include "browser_box_fixture.h"
 
@@ -83,6 +84,22 @@ TEST_F(BrowserBoxTest, ChangedUserAgentIsAppliedReadBackAndSaved) {
   // Other property indexes are not the unit's.
   unit_host::ChangeTextProperty(unitInterface_, box.object, 3, "other");
   EXPECT_EQ(unit_host::ReadTextProperty(unitInterface_, box.object, 0), "");
+}
+
+// The engine's state belongs to the box's thread: from a worker the property
+// change reaches no engine and keeps the box's text, as a member command finds no box.
+TEST_F(BrowserBoxTest, UserAgentChangedFromAWorkerThreadChangesNothing) {
+  Box box = CreateBox(std::string("Agent/1.0\0", 10));
+  standin_clear_log();
+  std::thread([&] { unit_host::ChangeTextProperty(unitInterface_, box.object, 0, "Agent/worker"); }).join();
+  EXPECT_STREQ(standin_log(), "");
+  EXPECT_STREQ(standin_violations(), "");
+  EXPECT_EQ(unit_host::ReadTextProperty(unitInterface_, box.object, 0), "Agent/1.0");
+  EXPECT_EQ(unit_host::SaveProperties(unitInterface_, box.object), std::string("Agent/1.0") + '\0');
+  EXPECT_EQ(EngineUserAgent(box), "Agent/1.0");
+
+  unit_host::ChangeTextProperty(unitInterface_, box.object, 0, "Agent/own");
+  EXPECT_EQ(EngineUserAgent(box), "Agent/own");
 }
 
 RECT InnerRect(const Box& box) {

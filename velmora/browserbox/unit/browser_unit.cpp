@@ -93,9 +93,10 @@ int32_t __stdcall GetUnitPropertyData(HostObject object, int32_t property, const
   return 1;
 }
 
-// Takes the new text from the host's value cell and applies it at once.
+// Takes the new text from the host's value cell and applies it at once; from a
+// thread that does not own the box, as for its commands, nothing changes.
 int32_t __stdcall OnUnitPropertyChanged(HostObject object, int32_t property, const char* const* cell, int32_t) {
-  UnitInfo* info = UnitInfoOfObject(object);
+  UnitInfo* info = UnitInfoOfObjectOnItsThread(object);
   if (!info || !cell || property != kUserAgentProperty) return 0;
   const char* text = *cell;
   char* agent = reinterpret_cast<intptr_t>(text) < 1 ? nullptr : CopyUserAgent(text);

@@ -45,6 +45,9 @@ constexpr char kDefaultUserAgent[] =
 UnitInfo* FindUnitInfo(HWND window);
 // The box behind a host window object; null when there is none.
 UnitInfo* UnitInfoOfObject(HostObject object);
+// The same, and null also when the calling thread is not the one that owns the
+// box's windows (for what reaches the box's view).
+UnitInfo* UnitInfoOfObjectOnItsThread(HostObject object);
 
 // The box named by a member command's unit argument; null when there is none,
 // and when the calling thread is not the one that owns the box's windows.

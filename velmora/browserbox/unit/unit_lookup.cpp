@@ -18,13 +18,17 @@ UnitInfo* UnitInfoOfObject(HostObject object) {
   return static_cast<UnitInfo*>(GetPropA(window, kUnitInfoProperty));
 }
 
-UnitInfo* FindUnitInfoOfArgument(UnitArgument unit) {
-  HostObject object = TheLibraryBuilder().GetHostLink().FindUnitWindowObject(unit.formId, unit.unitId);
+UnitInfo* UnitInfoOfObjectOnItsThread(HostObject object) {
   HWND window = WindowOfHostObject(object);
   // The engine's state belongs to the thread that runs the box: from any other
   // thread the box is not there, so nothing reaches its view.
   if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return nullptr;
-  return UnitInfoOfObject(object);
+  return static_cast<UnitInfo*>(GetPropA(window, kUnitInfoProperty));
+}
+
+UnitInfo* FindUnitInfoOfArgument(UnitArgument unit) {
+  return UnitInfoOfObjectOnItsThread(
+      TheLibraryBuilder().GetHostLink().FindUnitWindowObject(unit.formId, unit.unitId));
 }
 
 EngineView* FindUnitWrapper(UnitArgument unit) {
