@@ -1,6 +1,8 @@
 // Commands 1-3, 10 and 11: program subroutines published to script as global
 // functions, getters and setters, and as objects and functions whose callbacks
 // they answer. The forwarders are made once per process and kind, and kept.
+#include <windows.h>
+
 #include <cstring>
 
 #include "browserbox/binding/engine_imports.h"
@@ -12,6 +14,10 @@
 namespace script {
 namespace {
 
+// Commands 1-3 may come from any thread at once: the first of them makes the
+// forwarder under the lock, and every other one gets that same forwarder.
+SRWLOCK g_makeLock = SRWLOCK_INIT;
+
 struct Forwarder {
   CallbackThunk* thunk;
   const void* target;
@@ -19,8 +25,11 @@ struct Forwarder {
 
   template <typename Callback>
   Callback Get() {
+    AcquireSRWLockExclusive(&g_makeLock);
     if (thunk == nullptr) thunk = MakeCallbackThunk(target, words);
-    return ThunkAs<Callback>(thunk);
+    CallbackThunk* made = thunk;
+    ReleaseSRWLockExclusive(&g_makeLock);
+    return ThunkAs<Callback>(made);
   }
 };
 

@@ -3,15 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "browserbox/commands/script_objects.h"
+#include "browserbox/convention/callback_thunk.h"
 #include "heap_scan.h"
 #include "script_call.h"
 #include "standin_probe.h"
+#include "support/child_process.h"
 #include "test_view.h"
 
 namespace {
@@ -230,6 +234,55 @@ TEST_F(ScriptBinding, CallbacksRefuseObjectsOfAnotherKind) {
   const JsObjectBlock* functionBlock = BlockOf(function);
   jsValue none[1] = {};
   EXPECT_TRUE(js::IsUndefined(functionBlock->engine.callAsFunction(es, full, none, 0))) << "an object is no function";
+}
+
+// The first bindings of a process make the binding commands' forwarders: threads
+// that all bind for the first time at once must hand the engine one forwarder per
+// command. Only a process of its own binds for the first time, and a process may
+// miss the race (2 of 30 did before the fix), so the scenario runs in three.
+TEST(ScriptBindingFirstUse, DISABLED_ThreadsBindingAtOnceScenario) {
+  constexpr int kThreads = 16;
+  const struct {
+    int command;
+    const char* engineFunction;
+  } commands[] = {{kBindFunction, "wkeJsBindFunction"}, {kBindGetter, "wkeJsBindGetter"},
+                  {kBindSetter, "wkeJsBindSetter"}};
+  const int held = HeldCallbackThunks();
+  std::atomic<int> ready{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string name = "bound" + std::to_string(t);
+      ++ready;
+      while (!go) std::this_thread::yield();
+      for (const auto& c : commands) Command(c.command, {Text(name.c_str()), Subroutine(nullptr), Int(0)});
+    });
+  }
+  while (ready < kThreads) std::this_thread::yield();
+  go = true;
+  for (std::thread& thread : threads) thread.join();
+
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.engineFunction);
+    void* first = standin_js_binding(c.engineFunction, "bound0");
+    EXPECT_NE(first, nullptr);
+    for (int t = 1; t < kThreads; ++t) {
+      EXPECT_EQ(standin_js_binding(c.engineFunction, ("bound" + std::to_string(t)).c_str()), first) << t;
+    }
+  }
+  EXPECT_EQ(HeldCallbackThunks(), held + 3);
+}
+
+TEST(ScriptBindingFirstUse, ThreadsBindingAtOnceShareOneForwarderPerCommand) {
+  for (int process = 1; process <= 3; ++process) {
+    SCOPED_TRACE("process " + std::to_string(process));
+    test_support::ChildResult outcome = test_support::RunChild(
+        test_support::ScenarioOfThisExecutable("ScriptBindingFirstUse.DISABLED_ThreadsBindingAtOnceScenario"));
+    ASSERT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.timedOut) << "waited 20 s for the threads' bindings";
+    EXPECT_EQ(outcome.exitCode, 0u) << "the scenario's own checks failed, or the process was ended";
+  }
 }
 
 }  // namespace
