@@ -208,6 +208,29 @@ TEST_F(EngineViewTest, CapturePageBitmapIsABmpFileOfTheWholePage) {
   EXPECT_EQ(ByteSetLength(none.CapturePageBitmap().get()), 0);
 }
 
+// A page with no pixels gives the file header alone, and the engine no buffer to draw into.
+TEST_F(EngineViewTest, CapturePageBitmapOfAnEmptyPageIsTheHeaderAlone) {
+  view_.LoadHtml("<html><body>page</body></html>");
+  standin_pump_until_idle(5000);
+  for (const SIZE content : {SIZE{0, 50}, SIZE{50, 0}}) {
+    SCOPED_TRACE(std::to_string(content.cx) + " x " + std::to_string(content.cy));
+    standin_set_content_size(view_.GetViewHandle(), content.cx, content.cy);
+    standin_clear_log();
+    OwnedBytes file = view_.CapturePageBitmap();
+    ASSERT_EQ(ByteSetLength(file.get()), 54);
+    BitmapHeader header;
+    std::memcpy(&header, ByteSetData(file.get()), sizeof header);
+    EXPECT_EQ(std::string(header.type, 2), "BM");
+    EXPECT_EQ(header.fileSize, 54u);
+    EXPECT_EQ(header.pixelOffset, 54u);
+    EXPECT_EQ(header.width, content.cx);
+    EXPECT_EQ(header.height, -content.cy);
+    EXPECT_EQ(header.bits, 32);
+    EXPECT_EQ(header.imageSize, 0u);
+    EXPECT_EQ(Log().find("wkePaint("), std::string::npos) << Log();
+  }
+}
+
 // 40000 x 30000 pixels of 4 bytes exceed 32 bits: the size must not wrap into a
 // smaller buffer for the engine to draw past.
 TEST_F(EngineViewTest, CapturePageBitmapOfAPageTooLargeForAByteSetIsEmpty) {

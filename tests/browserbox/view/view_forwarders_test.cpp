@@ -219,6 +219,39 @@ TEST_F(ViewForwardersTest, FinishedIconFetchesAndRequestsHoldNothing) {
   EXPECT_EQ(g_requestsEnded, kRounds);
 }
 
+// The engine always gets the two callbacks that end a request, whichever subroutines
+// the program gave: without them a request would hold its forwarders for ever.
+TEST_F(ViewForwardersTest, EndedRequestHoldsNothingWhicheverSubroutinesItWasGiven) {
+  const char* port = std::getenv("TEST_HTTP_PORT");
+  if (!port) GTEST_SKIP() << "the loopback web server is not running";
+  const auto event = reinterpret_cast<const void*>(RequestEvent);
+  const auto response = reinterpret_cast<const void*>(RequestResponse);
+  const auto failed = reinterpret_cast<const void*>(RequestFailed);
+  const auto finished = reinterpret_cast<const void*>(RequestFinished);
+  const struct {
+    const char* name;
+    const void* subroutines[5];  // will-redirect, did-receive-response, did-receive-data, did-fail, did-finish
+  } sets[] = {
+      {"all five", {event, response, event, failed, finished}},
+      {"only did-finish", {nullptr, nullptr, nullptr, nullptr, finished}},
+      {"only did-receive-data", {nullptr, nullptr, event, nullptr, nullptr}},
+  };
+  const std::string urls[] = {std::string("http://127.0.0.1:") + port + "/request", "http://127.0.0.1:1/request"};
+  for (const auto& set : sets) {
+    for (const std::string& url : urls) {
+      SCOPED_TRACE(std::string(set.name) + ", " + url);
+      const int held = HeldCallbackThunks();
+      const void* const* s = set.subroutines;
+      ASSERT_EQ(box_.view().NetStartUrlRequest(wkeNetCreateWebUrlRequest(url.c_str(), "GET", ""), nullptr, s[0],
+                                               s[1], s[2], s[3], s[4]),
+                1);
+      Pump();
+      ReleaseReturned();
+      EXPECT_EQ(HeldCallbackThunks(), held);
+    }
+  }
+}
+
 // ---- Late calls ----------------------------------------------------------------------------
 
 int g_alerts = 0;
