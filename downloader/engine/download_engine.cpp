@@ -115,6 +115,8 @@ void DownloadEngine::RunDownload(const std::string& url, const std::string& save
       surface_.ShowProgressText("下载完成！");
       surface_.RevealSavedFile(surface_.SavePathText());
     } else {
+      // Part files that made no archive are no use to a later run, which starts afresh.
+      DeleteDirectoryTree(tempRoot_);
       surface_.ShowProgressText(merged == MergeOutcome::kSavePathIsFolder ? "下载失败：保存路径是一个文件夹"
                                                                           : "下载失败");
     }

@@ -217,7 +217,8 @@ TEST_F(DownloadEngineTest, LeftoversOfAnInterruptedRunAreNeverMerged) {
   EXPECT_EQ(surface.LastLabel(), "下载完成！");
 }
 
-// The merge checks every part file before it empties the save path.
+// The merge checks every part file before it empties the save path, and the parts that made no
+// archive are removed.
 TEST_F(DownloadEngineTest, AMissingOrShortPartFileStopsTheMergeBeforeTheSavePathIsTouched) {
   const std::string url = NginxUrl(ServeFixture("engine-merge.bin", 100000));
   const std::string part3 = std::string(DownloadEngine::kTempRoot) + "3.temp";
@@ -241,7 +242,7 @@ TEST_F(DownloadEngineTest, AMissingOrShortPartFileStopsTheMergeBeforeTheSavePath
     EXPECT_EQ(surface.messages[0].title, "(default)");
     EXPECT_EQ(surface.LastLabel(), "下载失败");
     EXPECT_EQ(ReadWholeFileForTest(kSavePath), "keep me");
-    EXPECT_TRUE(FileExists(std::string(DownloadEngine::kTempRoot) + "2.temp"));
+    EXPECT_FALSE(DirectoryExists(DownloadEngine::kTempRoot));
     EXPECT_TRUE(surface.revealed.empty());
   }
 }
