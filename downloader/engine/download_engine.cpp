@@ -77,15 +77,23 @@ void DownloadEngine::RunDownload(const std::string& url, const std::string& save
   g_activeEngine = this;
   url_ = url;
   savePath_ = savePath;
+  // A folder at the save path can never be replaced by the archive: refused before anything is
+  // fetched or written.
+  if (DirectoryExists(savePath_)) {
+    surface_.ShowMessage("保存路径是一个文件夹，无法整合文件。", DownloadSurface::kButtonsOk, nullptr);
+    surface_.ShowProgressText("下载失败：保存路径是一个文件夹");
+    running_ = false;
+    return;
+  }
   parts_.Rebuild(kPartCount);
   credited_.assign(kPartCount + 1, 0);
+  failures_.assign(kPartCount + 1, Failure{});
   context_.pool.Create(kPartCount);
 
   // Whatever an interrupted earlier run left behind must never reach this run's merge.
   tempRoot_ = kTempRoot;
   if (DirectoryExists(tempRoot_)) DeleteDirectoryTree(tempRoot_);
   EnsureDirectoryTree(tempRoot_);
-  failureFlag_ = 0;
   downloadedBytes_ = 0;
 
   if (!ProbeTotalSize(totalSize_)) {
@@ -104,7 +112,7 @@ void DownloadEngine::RunDownload(const std::string& url, const std::string& save
   }
   WaitAndRetryParts();
 
-  if (failureFlag_ == 1) {
+  if (AnyPartFailed()) {
     surface_.ShowProgressText("下载失败");
   } else {
     surface_.ShowProgressText("下载完毕，开始整合文件");
@@ -115,6 +123,8 @@ void DownloadEngine::RunDownload(const std::string& url, const std::string& save
       surface_.ShowProgressText("下载完成！");
       surface_.RevealSavedFile(surface_.SavePathText());
     } else {
+      // Part files that made no archive are no use to a later run, which starts afresh.
+      DeleteDirectoryTree(tempRoot_);
       surface_.ShowProgressText(merged == MergeOutcome::kSavePathIsFolder ? "下载失败：保存路径是一个文件夹"
                                                                           : "下载失败");
     }
@@ -141,19 +151,29 @@ bool DownloadEngine::ProbeTotalSize(int64_t& total) {
 void DownloadEngine::WaitAndRetryParts() {
   for (;;) {
     WaitForIdlePool();
-    if (failureFlag_ != 1) return;
+    if (!AnyPartFailed()) return;
     const int answer = surface_.ShowMessage("部分数据下载失败，是否重试？选择【否】将删除已下载数据",
                                             DownloadSurface::kButtonsYesNo, "警告");
     if (answer != DownloadSurface::kAnswerYes) {
       DeleteDirectoryTree(tempRoot_);
       return;
     }
-    failureFlag_ = 0;
+    // Every failed part goes on from where it stopped, whether or not its resume file was written.
     for (int n = 1; n <= parts_.PartsMade(); ++n) {
-      if (FileExists(ResumeFilePath(PartDir(n)))) context_.pool.Submit(&PartTaskTrampoline, n, 1);
+      if (failures_[n].failed) {
+        failures_[n].failed = false;
+        context_.pool.Submit(&PartTaskTrampoline, n, 1);
+      }
       surface_.ProcessMessages();
     }
   }
+}
+
+bool DownloadEngine::AnyPartFailed() const {
+  for (const Failure& failure : failures_) {
+    if (failure.failed) return true;
+  }
+  return false;
 }
 
 // Every finished task sets the pool's task-done event, which ends a wait at once; the 500 ms deadline
@@ -216,10 +236,9 @@ void DownloadEngine::DownloadPart(int n, int retry) {
   if (!DirectoryExists(partDir)) EnsureDirectoryTree(partDir);
 
   ResumePoint at = FirstRequest(rec);
-  if (retry == 1 && !TakeResumeFile(partDir, at)) {
-    // One written on a full disk is empty: the part starts again, and what it counted goes back.
-    at = FirstRequest(rec);
-    TakeBackCredit(n, credited_[n]);
+  if (retry == 1) {
+    at = failures_[n].resume;
+    RemoveResumeFile(partDir);
   }
   int64_t cur = at.start;
   int64_t subEnd = at.end >= rec.end ? rec.end : at.end;
@@ -232,7 +251,7 @@ void DownloadEngine::DownloadPart(int n, int retry) {
       // The buffer's bytes were counted but are in no piece: the part goes on from the first of them.
       const int64_t held = static_cast<int64_t>(buffer.size());
       TakeBackCredit(n, held);
-      FailPart(partDir, ResumePoint{cur - held, subEnd - held, k});
+      FailPart(n, ResumePoint{cur - held, subEnd - held, k});
       return;
     }
     CreditProgress(n, static_cast<int64_t>(body.size()));
@@ -245,13 +264,13 @@ void DownloadEngine::DownloadPart(int n, int retry) {
   // Pieces that no longer hold the part's bytes (one vanished or cut short) are fetched again.
   if (!PiecesHoldThePart(n, k)) {
     TakeBackCredit(n, credited_[n]);
-    FailPart(partDir, FirstRequest(rec));
+    FailPart(n, FirstRequest(rec));
     return;
   }
   // Pieces that hold every byte but cannot be joined (one unreadable, or no room for the part file):
   // a retry only joins them.
   if (!AssemblePart(n, k)) {
-    FailPart(partDir, ResumePoint{rec.end + 1, rec.end, k});
+    FailPart(n, ResumePoint{rec.end + 1, rec.end, k});
     return;
   }
   DeleteDirectoryTree(partDir);
@@ -287,10 +306,11 @@ void DownloadEngine::TakeBackCredit(int n, int64_t bytes) {
   credited_[n] -= bytes;
 }
 
-// Stops a part; its resume file says where a retry goes on.
-void DownloadEngine::FailPart(const std::string& partDir, const ResumePoint& resume) {
-  WriteResumeFile(partDir, resume);
-  failureFlag_ = 1;
+// Stops a part and remembers where a retry goes on. A disk that can make no more files may refuse
+// the resume file; the memory still holds the point.
+void DownloadEngine::FailPart(int n, const ResumePoint& resume) {
+  failures_[n] = Failure{true, resume};
+  WriteResumeFile(PartDir(n), resume);
 }
 
 // Pieces 1 to k are all there and as long as the part together.

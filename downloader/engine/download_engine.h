@@ -31,6 +31,7 @@ class DownloadEngine {
  private:
   void WaitAndRetryParts();
   void WaitForIdlePool();
+  bool AnyPartFailed() const;
   void DownloadPart(int n, int retry);
   static void __stdcall PartTaskTrampoline(int32_t partNumber, int32_t retryFlag);
 
@@ -39,7 +40,7 @@ class DownloadEngine {
   bool KeepBody(const std::string& partDir, bool partComplete, const std::string& body, std::string& buffer,
                 int64_t& k);
   static ResumePoint FirstRequest(const PartRecord& rec);
-  void FailPart(const std::string& partDir, const ResumePoint& resume);
+  void FailPart(int n, const ResumePoint& resume);
   bool PiecesHoldThePart(int n, int64_t k);
   bool AssemblePart(int n, int64_t k);
   void CreditProgress(int n, int64_t delta);
@@ -59,10 +60,17 @@ class DownloadEngine {
   std::string tempRoot_;
   PartTable parts_;
   int64_t totalSize_ = 0;
-  volatile LONG failureFlag_ = 0;
   int64_t downloadedBytes_ = 0;  // changed only under the context lock
   int barPosition_ = 0;          // what the bar was last given; under the context lock while parts run
   // Per part, what downloadedBytes_ holds of it: changed under the context lock, and only by the
   // part's own task.
   std::vector<int64_t> credited_;
+  // Per part, whether its last attempt failed and where a retry goes on: written by the part's own
+  // task, read and cleared by the window thread while the pool is idle. The resume file holds the
+  // same point when the disk let it be written; a retry follows this record, not the file.
+  struct Failure {
+    bool failed = false;
+    ResumePoint resume;
+  };
+  std::vector<Failure> failures_;
 };

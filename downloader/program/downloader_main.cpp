@@ -34,6 +34,8 @@ std::string g_savePath;
 DownloadContext* g_context = nullptr;
 WindowSurface g_surface;
 DownloadEngine* g_engine = nullptr;
+// Whether the last page that finished loading during a download gave no version.
+bool g_noVersionAfterRun = false;
 
 // A unit reference: the window's form id, the unit's form id and the unit type.
 ArgumentValue BrowserBoxArgument() {
@@ -52,17 +54,25 @@ int32_t OnWindowCreated(const std::vector<int32_t>&) {
   return 0;
 }
 
-int32_t OnBrowserLoadFinished(const std::vector<int32_t>&) {
-  // A reload during a download must leave the link and the progress alone.
-  if (g_engine->Running()) return 0;
-  const std::string title = TakeTextResult(CallLibraryCommand(kVelmora, kCommandGetTitle, {BrowserBoxArgument()}));
-  // A title that is no version gives no link: the link box is emptied, so that no earlier link
-  // looks usable, and the label says why.
-  const std::string link = FormReleaseLink(ReleaseUrlPrefix, title);
+// An empty link (the page's title is no version) empties the link box, so that no earlier link
+// looks usable, and the label says why.
+void ShowReleaseLink(const std::string& link) {
   WriteTextProperty(main_form::kWindow, main_form::kLinkBox, kPropertyText, link);
   SetButtonDisabled(link.empty());
   WriteTextProperty(main_form::kWindow, main_form::kProgressLabel, kPropertyText,
                     link.empty() ? "- 更新页面未给出版本号" : "- 准备就绪");
+}
+
+int32_t OnBrowserLoadFinished(const std::vector<int32_t>&) {
+  const std::string title = TakeTextResult(CallLibraryCommand(kVelmora, kCommandGetTitle, {BrowserBoxArgument()}));
+  const std::string link = FormReleaseLink(ReleaseUrlPrefix, title);
+  // A reload during a download must leave the link and the progress alone; a refusal is kept for
+  // the run's end.
+  if (g_engine->Running()) {
+    g_noVersionAfterRun = link.empty();
+    return 0;
+  }
+  ShowReleaseLink(link);
   return 0;
 }
 
@@ -71,8 +81,11 @@ int32_t OnDownloadClicked(const std::vector<int32_t>&) {
   g_downloadUrl = ReadTextProperty(main_form::kWindow, main_form::kLinkBox, kPropertyText);
   g_savePath = ReadTextProperty(main_form::kWindow, main_form::kSavePathBox, kPropertyText);
   SetButtonDisabled(true);
+  g_noVersionAfterRun = false;
   g_engine->RunDownload(g_downloadUrl, g_savePath);
-  SetButtonDisabled(false);
+  // The run's link would look usable though the page now shown refuses one.
+  if (g_noVersionAfterRun) ShowReleaseLink("");
+  else SetButtonDisabled(false);
   return 0;
 }
 

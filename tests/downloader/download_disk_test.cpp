@@ -1,7 +1,7 @@
 // The download engine on a D: of a few MiB that fills while the pieces are written, while a part is
-// assembled and while the parts are merged: no crash, a failed part is retried and a failed merge says
-// why, the file at the save path stays until a whole archive replaces it, and once room is made the
-// archive is whole.
+// assembled and while the parts are merged, or that can make no more files: no crash, a failed part
+// is retried and a failed merge says why, the file at the save path stays until a whole archive
+// replaces it, and once room is made the archive is whole.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -20,14 +20,19 @@
 
 namespace {
 
+using test_support::FillEntries;
 using test_support::FillLeaving;
 
 const char kSavePath[] = "D:\\下载测试\\满盘.zip";
 const char kFiller[] = "D:\\filler.bin";
+const char kFillerEntries[] = "D:\\entry-";
 const char kRetryQuestion[] = "部分数据下载失败，是否重试？选择【否】将删除已下载数据";
 const char kKept[] = "keep me";
 constexpr int64_t kSize = 8 * 1048576 + 4321;  // parts of 524560 bytes, the last of 524529
 constexpr int64_t kDriveBytes = 3 * kSize;
+// Room for every directory and file of a run at once, with some to spare; a test uses up the rest
+// in a moment.
+constexpr int kDriveEntries = 100;
 
 std::string Root(const std::string& rest) { return std::string(DownloadEngine::kTempRoot) + rest; }
 
@@ -38,7 +43,7 @@ class DownloadDiskTest : public DownloadFixture {
   DownloadDiskTest() : DownloadFixture("TEST_FAULT_PORT", kSavePath) { split.Rebuild(16), split.Split(kSize); }
   void SetUp() override {
     ASSERT_FALSE(Env("TEST_DRIVE_D").empty()) << "TEST_DRIVE_D is not set: the test runs through scripts/wine-run.sh";
-    drive = std::make_unique<test_support::SmallFileSystem>(Env("TEST_DRIVE_D"), kDriveBytes);
+    drive = std::make_unique<test_support::SmallFileSystem>(Env("TEST_DRIVE_D"), kDriveBytes, kDriveEntries);
     ASSERT_TRUE(drive->Mounted()) << "no small file system on D: (the tests run as root)";
     DownloadFixture::SetUp();
     WriteWholeFileForTest(kSavePath, kKept);
@@ -63,23 +68,27 @@ class DownloadDiskTest : public DownloadFixture {
   std::unique_ptr<test_support::SmallFileSystem> drive;
 };
 
-// The disk fills while the parts are written (room for half of them from the start) or while the last
-// part is assembled (its answer comes last, and the disk is filled once its piece is written): the
-// parts that fail are asked about, and Yes, once room is made, ends with the whole archive, counted
-// once.
+// The disk fills while the parts are written (room for half of them from the start), while the last
+// part is assembled (its answer comes last, and the disk is filled once its piece is written), or
+// can make no more files from the start, so that no part has a directory, a piece or a resume file:
+// the parts that fail are asked about, and Yes, once room is made, ends with the whole archive,
+// counted once.
 TEST_F(DownloadDiskTest, APartThatFindsTheDiskFullIsRetried) {
   const int64_t last = split[16].Length();
   const std::string lastPiece = Root("16\\1.temp");
+  auto atTheStart = [](const std::string& label) { return label.rfind("- 正在下载:0MB/", 0) == 0; };
+  int entries = 0;
   const struct {
     const char* name;
     std::string path;
     std::function<bool(const std::string&)> fillNow;  // asked at every label until the disk is filled
-    int64_t leave;
+    std::function<bool()> fill;
   } cases[] = {
-      {"pieces", "/file",
-       [](const std::string& label) { return label.rfind("- 正在下载:0MB/", 0) == 0; }, kSize / 2},
+      {"pieces", "/file", atTheStart, [] { return FillLeaving(kFiller, kSize / 2); }},
       {"assembly", "/bad-part/slow/2/" + std::to_string(split[16].start),
-       [&](const std::string&) { return FileLength(lastPiece) == last; }, last / 2},
+       [&](const std::string&) { return FileLength(lastPiece) == last; },
+       [&] { return FillLeaving(kFiller, last / 2); }},
+      {"files", "/file", atTheStart, [&] { return (entries = FillEntries(kFillerEntries)) > 0; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,11 +98,13 @@ TEST_F(DownloadDiskTest, APartThatFindsTheDiskFullIsRetried) {
     // Labels come on the workers too, one at a time.
     std::atomic<int> filled{0};  // 1 filled, -1 could not fill
     surface.onLabel = [&](const std::string& label) {
-      if (filled == 0 && c.fillNow(label)) filled = FillLeaving(kFiller, c.leave) ? 1 : -1;
+      if (filled == 0 && c.fillNow(label)) filled = c.fill() ? 1 : -1;
     };
     surface.answer = [&](const RecordingSurface::Message&) {
       ExpectSavePathUntouched();
       DeleteFileA(kFiller);
+      for (int i = 0; i < entries; ++i) DeleteFileA((kFillerEntries + std::to_string(i)).c_str());
+      entries = 0;
       return DownloadSurface::kAnswerYes;
     };
     Run(FaultUrl(c.path + served));

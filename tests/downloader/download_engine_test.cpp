@@ -217,7 +217,8 @@ TEST_F(DownloadEngineTest, LeftoversOfAnInterruptedRunAreNeverMerged) {
   EXPECT_EQ(surface.LastLabel(), "下载完成！");
 }
 
-// The merge checks every part file before it empties the save path.
+// The merge checks every part file before it empties the save path, and the parts that made no
+// archive are removed.
 TEST_F(DownloadEngineTest, AMissingOrShortPartFileStopsTheMergeBeforeTheSavePathIsTouched) {
   const std::string url = NginxUrl(ServeFixture("engine-merge.bin", 100000));
   const std::string part3 = std::string(DownloadEngine::kTempRoot) + "3.temp";
@@ -241,24 +242,46 @@ TEST_F(DownloadEngineTest, AMissingOrShortPartFileStopsTheMergeBeforeTheSavePath
     EXPECT_EQ(surface.messages[0].title, "(default)");
     EXPECT_EQ(surface.LastLabel(), "下载失败");
     EXPECT_EQ(ReadWholeFileForTest(kSavePath), "keep me");
-    EXPECT_TRUE(FileExists(std::string(DownloadEngine::kTempRoot) + "2.temp"));
+    EXPECT_FALSE(DirectoryExists(DownloadEngine::kTempRoot));
     EXPECT_TRUE(surface.revealed.empty());
   }
 }
 
-// A directory standing at the save path cannot become the archive: the run ends saying so, and the
-// directory keeps what it holds.
+// A directory standing at the save path cannot become the archive: the run ends saying so, at once
+// when it stands there at the start and at the merge when it was made meanwhile; nothing of the
+// download is left, and the directory keeps what it holds.
 TEST_F(DownloadEngineTest, ADirectoryAtTheSavePathEndsTheRunSayingWhy) {
   const std::string inside = std::string(kSavePath) + "\\inside.txt";
-  EnsureDirectoryTree(std::string(kSavePath) + "\\");
-  WriteWholeFileForTest(inside, "keep me");
-  Run(NginxUrl(ServeFixture("engine-directory.bin", 5000)));
-  EXPECT_EQ(surface.LastLabel(), "下载失败：保存路径是一个文件夹");
-  ASSERT_EQ(surface.messages.size(), 1u);
-  EXPECT_EQ(surface.messages[0].text, "保存路径是一个文件夹，无法整合文件。");
-  EXPECT_TRUE(surface.revealed.empty());
-  EXPECT_EQ(ReadWholeFileForTest(inside), "keep me");
-  DeleteDirectoryTree(kSavePath);
+  auto makeDirectory = [&] {
+    EnsureDirectoryTree(std::string(kSavePath) + "\\");
+    WriteWholeFileForTest(inside, "keep me");
+  };
+  const struct {
+    const char* name;
+    const char* madeAt;  // the label at which the directory is made; null: before the run
+  } cases[] = {{"before the run", nullptr}, {"before the merge", "下载完毕，开始整合文件"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string urlPath =
+        ServeFixture(std::string("engine-directory-") + (c.madeAt ? "late" : "early") + ".bin", 5000);
+    surface.messages.clear();
+    surface.labels.clear();
+    DeleteDirectoryTree(DownloadEngine::kTempRoot);  // so that whatever the run leaves shows
+    surface.onLabel = [&](const std::string& label) {
+      if (c.madeAt && label == c.madeAt) makeDirectory();
+    };
+    if (!c.madeAt) makeDirectory();
+    Run(NginxUrl(urlPath));
+    EXPECT_EQ(surface.LastLabel(), "下载失败：保存路径是一个文件夹");
+    ASSERT_EQ(surface.messages.size(), 1u);
+    EXPECT_EQ(surface.messages[0].text, "保存路径是一个文件夹，无法整合文件。");
+    EXPECT_EQ(surface.messages[0].title, "(default)");
+    EXPECT_TRUE(surface.revealed.empty());
+    EXPECT_EQ(ReadWholeFileForTest(inside), "keep me");
+    EXPECT_FALSE(DirectoryExists(DownloadEngine::kTempRoot));
+    EXPECT_EQ(LoggedRanges(urlPath).empty(), c.madeAt == nullptr) << "requests made";
+    DeleteDirectoryTree(kSavePath);
+  }
 }
 
 TEST_F(DownloadEngineTest, ARunAskedForDuringARunIsRefused) {

@@ -328,34 +328,48 @@ TEST_F(DownloaderWindowTest, TheRetryQuestionIsAnsweredInItsBox) {
 
 // The update page arrives about 2 s after the start: a download started before that (the link typed in
 // and the button enabled by the test) is running when the browser box finishes loading. That event
-// must leave the typed link, the progress and the disabled button as the run has them.
-TEST_F(DownloaderWindowTest, ALoadFinishedDuringADownloadLeavesTheLinkAndTheLabelAlone) {
-  ServeUpdatePage("3.2.5");
-  const std::string served = ServeFixture("reload.bin", 100000);
-  Start({IDOK});
-  ASSERT_TRUE(WaitUntil("the link box", 1000, [&] { return Text(Control(kLinkBox)) == "正在获取中..."; }));
-  ASSERT_TRUE(PageAnswer().empty()) << "the update page came before the download could start";
-  // One part's answer comes after 6 s, so the run outlasts the page.
-  const std::string faultUrl = "http://127.0.0.1:" + Env("TEST_FAULT_PORT") + "/bad-part/slow/6/6251" + served;
-  SendMessageA(Control(kLinkBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(faultUrl.c_str()));
-  EnableWindow(Control(kDownloadButton), TRUE);
-  Click();
-  ASSERT_TRUE(WaitUntil("the download under way", 5000, [&] { return Label().rfind("- 正在下载:", 0) == 0; }));
-  ASSERT_TRUE(WaitUntil("nginx's answer to the update page", 20000, [&] { return !PageAnswer().empty(); }));
-  ASSERT_EQ(PageAnswer(), "200");
-  bool sawReady = false, sawEnabled = false;
-  ASSERT_TRUE(WaitUntil("the label of the end of the download", 30000, [&] {
-    if (Label() == "- 准备就绪") sawReady = true;
-    // The button comes back after the run's last label: enabled counts only while the run goes on.
-    if (ButtonEnabled() && Label() != "下载完成！") sawEnabled = true;
-    return Label() == "下载完成！";
-  }));
-  EXPECT_FALSE(sawReady);
-  EXPECT_FALSE(sawEnabled);
-  EXPECT_EQ(Text(Control(kLinkBox)), faultUrl);
-  EXPECT_EQ(CompareWithFixture(kArchive, 100000), "");
-  EXPECT_EQ(CloseAndWait(), 0);
-  EXPECT_TRUE(result.boxes.empty());
+// must leave the typed link, the progress and the disabled button as the run has them. Once the run
+// has ended, a page that gave a version leaves the run's link and last label, and one that gave none
+// empties the link box, disables the button and says why.
+TEST_F(DownloaderWindowTest, APageLoadedDuringADownloadWaitsForTheRunToEnd) {
+  const struct {
+    const char* title;
+    bool version;
+    const char* finalLabel;
+  } cases[] = {{"3.2.5", true, "下载完成！"}, {"", false, "- 更新页面未给出版本号"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version ? "a version" : "no version");
+    ServeUpdatePage(c.title);
+    const std::string served = ServeFixture("reload.bin", 100000);
+    Start({IDOK});
+    ASSERT_TRUE(WaitUntil("the link box", 1000, [&] { return Text(Control(kLinkBox)) == "正在获取中..."; }));
+    ASSERT_TRUE(PageAnswer().empty()) << "the update page came before the download could start";
+    // One part's answer comes after 6 s, so the run outlasts the page.
+    const std::string faultUrl = "http://127.0.0.1:" + Env("TEST_FAULT_PORT") + "/bad-part/slow/6/6251" + served;
+    SendMessageA(Control(kLinkBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(faultUrl.c_str()));
+    EnableWindow(Control(kDownloadButton), TRUE);
+    Click();
+    ASSERT_TRUE(WaitUntil("the download under way", 5000, [&] { return Label().rfind("- 正在下载:", 0) == 0; }));
+    ASSERT_TRUE(WaitUntil("nginx's answer to the update page", 20000, [&] { return !PageAnswer().empty(); }));
+    ASSERT_EQ(PageAnswer(), "200");
+    bool sawPage = false, sawEnabled = false;
+    ASSERT_TRUE(WaitUntil("the window after the download", 30000, [&] {
+      const std::string label = Label();
+      if (label == "- 准备就绪" || (label.rfind("- 正在下载:", 0) == 0 && Text(Control(kLinkBox)) != faultUrl))
+        sawPage = true;
+      // The button comes back after the run's last label: enabled counts only while the run goes on.
+      if (ButtonEnabled() && label != "下载完成！") sawEnabled = true;
+      return label == c.finalLabel;
+    }));
+    EXPECT_FALSE(sawPage);
+    EXPECT_FALSE(sawEnabled);
+    EXPECT_TRUE(WaitUntil("the button as the page has it", 5000, [&] { return ButtonEnabled() == c.version; }));
+    EXPECT_EQ(Text(Control(kLinkBox)), c.version ? faultUrl : "");
+    EXPECT_EQ(Label(), c.finalLabel);
+    EXPECT_EQ(CompareWithFixture(kArchive, 100000), "");
+    EXPECT_EQ(CloseAndWait(), 0);
+    EXPECT_TRUE(result.boxes.empty());
+  }
 }
 
 TEST_F(DownloaderWindowTest, ClosingTheWindowDuringADownloadEndsTheProcessWithExitCode0) {

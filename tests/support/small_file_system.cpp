@@ -35,10 +35,12 @@ int RunUnixShell(const std::string& script, DWORD timeoutMs) {
   return ReadStatusFile(statusFile, timeoutMs);
 }
 
-SmallFileSystem::SmallFileSystem(const std::string& unixDirectory, int64_t bytes) : directory_(unixDirectory) {
+SmallFileSystem::SmallFileSystem(const std::string& unixDirectory, int64_t bytes, int inodes)
+    : directory_(unixDirectory) {
   const std::string quoted = ShellQuote(directory_);
+  const std::string limit = inodes > 0 ? ",nr_inodes=" + std::to_string(inodes) : "";
   mounted_ = RunUnixShell(UnmountScript(quoted) + " && mkdir -p " + quoted + " && mount -t tmpfs -o size=" +
-                          std::to_string(bytes) + " small-test-fs " + quoted) == 0;
+                          std::to_string(bytes) + limit + " small-test-fs " + quoted) == 0;
 }
 
 SmallFileSystem::~SmallFileSystem() { RunUnixShell(UnmountScript(ShellQuote(directory_))); }
@@ -71,6 +73,17 @@ bool FillLeaving(const std::string& path, int64_t leave) {
   }
   CloseHandle(file);
   return free >= 0 && free <= leave;
+}
+
+int FillEntries(const std::string& pathPrefix) {
+  int made = 0;
+  for (;;) {
+    const std::string path = pathPrefix + std::to_string(made);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return made;
+    CloseHandle(file);
+    ++made;
+  }
 }
 
 }  // namespace test_support

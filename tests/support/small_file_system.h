@@ -16,7 +16,8 @@ int RunUnixShell(const std::string& script, DWORD timeoutMs = 10000);
 
 class SmallFileSystem {
  public:
-  SmallFileSystem(const std::string& unixDirectory, int64_t bytes);
+  // At most `inodes` entries, its root among them, when that is not 0.
+  SmallFileSystem(const std::string& unixDirectory, int64_t bytes, int inodes = 0);
   ~SmallFileSystem();
   SmallFileSystem(const SmallFileSystem&) = delete;
   SmallFileSystem& operator=(const SmallFileSystem&) = delete;
@@ -34,5 +35,7 @@ std::string WindowsPathOf(const std::string& unixPath);
 int64_t FreeBytes(const std::string& directory);
 // Writes the file `path` until its drive has at most `leave` bytes free; false when it could not.
 bool FillLeaving(const std::string& path, int64_t leave);
+// Makes empty files `pathPrefix` + 0, 1, ... until their drive can make no more; how many it made.
+int FillEntries(const std::string& pathPrefix);
 
 }  // namespace test_support
