@@ -3,9 +3,10 @@
 #include <windows.h>
 
 // The copy is one `rep movsb`, so the handler below knows the one instruction whose faults it ends:
-// it sets the count still to copy to 0 and eax, the result, to 1; run again, the instruction stops at
-// once and the function returns 1. cdecl; the direction flag is clear on entry.
-extern "C" DWORD __cdecl GuardedRepMovsb(void* target, const void* source, size_t size);
+// it fills the fault record that edx holds, sets the count still to copy to 0 and eax, the result, to
+// 1; run again, the instruction stops at once and the function returns 1. cdecl; the direction flag is
+// clear on entry.
+extern "C" DWORD __cdecl GuardedRepMovsb(void* target, const void* source, size_t size, CopyFault* fault);
 extern "C" char GuardedRepMovsbInstruction[];
 asm(".text\n"
     ".globl _GuardedRepMovsb\n"
@@ -15,6 +16,7 @@ asm(".text\n"
     "  movl 12(%esp), %edi\n"
     "  movl 16(%esp), %esi\n"
     "  movl 20(%esp), %ecx\n"
+    "  movl 24(%esp), %edx\n"
     "  xorl %eax, %eax\n"
     ".globl _GuardedRepMovsbInstruction\n"
     "_GuardedRepMovsbInstruction:\n"
@@ -29,11 +31,17 @@ namespace {
 // access violation. Either, raised by the guarded instruction, ends the copy; every other exception
 // goes on to the handlers after this one.
 LONG CALLBACK EndFaultedCopy(EXCEPTION_POINTERS* exception) {
-  const DWORD code = exception->ExceptionRecord->ExceptionCode;
+  const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+  const DWORD code = record.ExceptionCode;
   CONTEXT* context = exception->ContextRecord;
   if ((code != EXCEPTION_IN_PAGE_ERROR && code != EXCEPTION_ACCESS_VIOLATION) ||
       context->Eip != reinterpret_cast<DWORD>(GuardedRepMovsbInstruction))
     return EXCEPTION_CONTINUE_SEARCH;
+  CopyFault& fault = *reinterpret_cast<CopyFault*>(context->Edx);
+  fault.address = reinterpret_cast<const void*>(record.ExceptionInformation[1]);
+  fault.status = code == EXCEPTION_IN_PAGE_ERROR && record.NumberParameters >= 3
+                     ? static_cast<LONG>(record.ExceptionInformation[2])
+                     : 0;
   context->Ecx = 0;
   context->Eax = 1;
   return EXCEPTION_CONTINUE_EXECUTION;
@@ -41,8 +49,8 @@ LONG CALLBACK EndFaultedCopy(EXCEPTION_POINTERS* exception) {
 
 }  // namespace
 
-bool GuardedCopy(void* target, const void* source, size_t size) {
+bool GuardedCopy(void* target, const void* source, size_t size, CopyFault& fault) {
   // Registered once and kept: a copy may run on any thread until the process ends.
   static const PVOID handler = AddVectoredExceptionHandler(1, EndFaultedCopy);
-  return handler && GuardedRepMovsb(target, source, size) == 0;
+  return handler && GuardedRepMovsb(target, source, size, &fault) == 0;
 }

@@ -1,5 +1,7 @@
 #include "blocks/mapped_file.h"
 
+#include <winternl.h>
+
 #include "blocks/guarded_copy.h"
 
 namespace {
@@ -50,6 +52,27 @@ HANDLE OpenFile(const std::string& path, DWORD access, DWORD share, DWORD creati
 // the same handle (the size change inside a write) then leaves no stale copy that would unmap or close
 // a view or mapping a second time.
 MappedFile* RecordOf(uintptr_t value) { return reinterpret_cast<MappedFile*>(value); }
+
+// Why a copy into the file's view at `target` could not have a page. Windows gives the file system's
+// status with the fault; Wine gives none, so the byte of the file's page is written again through the
+// file, whose write reports the error (a full disk among them). A page of the bytes' own side is no
+// fault of this file.
+DWORD PageError(const MappedFile& file, const uint8_t* target, const void* data, size_t size,
+                const CopyFault& fault) {
+  if (fault.status != 0) return RtlNtStatusToDosError(fault.status);
+  const uint8_t* at = static_cast<const uint8_t*>(fault.address);
+  if (at < target || at >= target + size) return ERROR_READ_FAULT;
+  const size_t index = static_cast<size_t>(at - target);
+  const int64_t offset = file.position + static_cast<int64_t>(index);
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(file.file, &length) || offset >= length.QuadPart) return ERROR_WRITE_FAULT;
+  OVERLAPPED where = {};
+  where.Offset = static_cast<DWORD>(offset);
+  where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD written = 0;
+  if (WriteFile(file.file, static_cast<const uint8_t*>(data) + index, 1, &written, &where)) return ERROR_WRITE_FAULT;
+  return GetLastError();
+}
 
 }  // namespace
 
@@ -167,17 +190,29 @@ bool MappedFileModule::SetSize(uint32_t handle, int64_t newSize) {
 }
 
 bool MappedFileModule::Write(uint32_t handle, const void* data, size_t size) {
-  if (size == 0 || size > 0x7FFFFFFF) return false;
+  if (size == 0 || size > 0x7FFFFFFF) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   uintptr_t value;
-  if (!handles_.Acquire(handle, &value)) return false;
+  if (!handles_.Acquire(handle, &value)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
   MappedFile& file = *RecordOf(value);
+  SetLastError(ERROR_SUCCESS);
   uint8_t* target = nullptr;
   if (SyncMappedFile(file) && file.protection == PAGE_READWRITE)
     target = MapRange(handle, file, file.position, static_cast<int32_t>(size), true);
+  // The step that failed said why: a file that cannot grow for want of room says ERROR_DISK_FULL.
+  DWORD error = target ? ERROR_SUCCESS : GetLastError();
+  CopyFault fault;
   // A page the file system cannot give fails the write instead of ending the process.
-  const bool written = target && GuardedCopy(target, data, size);
+  const bool written = target && GuardedCopy(target, data, size, fault);
   if (written) file.position += static_cast<int64_t>(size);
+  if (target && !written) error = PageError(file, target, data, size, fault);
   handles_.Release(handle);
+  if (!written) SetLastError(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
   return written;
 }
 

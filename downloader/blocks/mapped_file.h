@@ -42,7 +42,7 @@ class MappedFileModule {
                 DWORD flags = 0);
   // Writes the bytes at the position, growing the file as needed; the position moves past them.
   // False, the position unmoved, when the file cannot grow or a page of it or of the bytes cannot
-  // be had (a full disk).
+  // be had; the thread's last error then says why (ERROR_DISK_FULL for a disk without room).
   bool Write(uint32_t handle, const void* data, size_t size);
   bool Write(uint32_t handle, const ByteSet& bytes) { return Write(handle, bytes.data(), bytes.size()); }
   void Close(uint32_t handle);

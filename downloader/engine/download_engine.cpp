@@ -340,51 +340,8 @@ bool DownloadEngine::AssemblePart(int n, int64_t k) {
   return ok;
 }
 
-// Every part file must be there with its full length before the save path is emptied.
-bool DownloadEngine::PartFilesComplete() {
-  for (int n = 1; n <= parts_.PartsMade(); ++n) {
-    if (FileLength(PartFile(n)) != parts_[n].Length()) return false;
-  }
-  return true;
-}
-
-// The parts are joined under a name of their own beside the save path, which is replaced only by a
-// whole archive: a merge that fails leaves no partial archive, and the file that was there stays.
 DownloadEngine::MergeOutcome DownloadEngine::MergeParts() {
-  if (!PartFilesComplete()) {
-    surface_.ShowMessage("缺少临时文件，无法整合文件。", DownloadSurface::kButtonsOk, nullptr);
-    return MergeOutcome::kFailed;
-  }
-  // A folder cannot be replaced by the archive: say so before any part is used up.
-  if (DirectoryExists(savePath_)) {
-    surface_.ShowMessage("保存路径是一个文件夹，无法整合文件。", DownloadSurface::kButtonsOk, nullptr);
-    return MergeOutcome::kSavePathIsFolder;
-  }
-  const std::string merging = savePath_ + ".temp";
-  program_host::DeleteNamedFile(merging);
-  const uint32_t handle = MappedFileOpen(merging, 4);
-  bool ok = handle != 0;
-  int64_t merged = 0;
-  for (int n = 1; ok && n <= parts_.PartsMade(); ++n) {
-    ok = AppendFileTo(handle, PartFile(n));
-    if (ok) {
-      merged += parts_[n].Length();
-      program_host::DeleteNamedFile(PartFile(n));
-    }
-    surface_.ProcessMessages();
-  }
-  if (handle) MappedFileClose(handle);
-  ok = ok && FileLength(merging) == totalSize_ &&
-       MoveFileExA(merging.c_str(), savePath_.c_str(), MOVEFILE_REPLACE_EXISTING);
-  if (!ok) {
-    // Less room than the archive still lacked: the disk is full, whichever write found it.
-    const int64_t free = FreeBytesBeside(merging);
-    const bool diskFull = free >= 0 && free < totalSize_ - merged;
-    program_host::DeleteNamedFile(merging);
-    // Parts already merged are gone, so the rest makes no archive: the room they take goes back.
-    DeleteDirectoryTree(tempRoot_);
-    surface_.ShowMessage(diskFull ? "磁盘空间不足，无法整合文件。" : "无法写入保存文件，无法整合文件。",
-                         DownloadSurface::kButtonsOk, nullptr);
-  }
-  return ok ? MergeOutcome::kMerged : MergeOutcome::kFailed;
+  std::vector<ArchiveMerge::Part> files;
+  for (int n = 1; n <= parts_.PartsMade(); ++n) files.push_back({PartFile(n), parts_[n].Length()});
+  return merge_.Run(files, savePath_, surface_);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/archive_merge.h"
 #include "engine/download_context.h"
 #include "engine/download_surface.h"
 #include "engine/part_table.h"
@@ -27,6 +28,9 @@ class DownloadEngine {
   // Runs on the window thread until the run has ended; a call during a run returns at once.
   void RunDownload(const std::string& url, const std::string& savePath);
   bool Running() const { return running_; }
+  // At the end of the process, which can come while the merge processes messages: the merge leaves
+  // no side file beside the save path. The part files stay.
+  void RemoveUnfinishedArchive() { merge_.RemoveUnfinished(); }
 
  private:
   void WaitAndRetryParts();
@@ -45,9 +49,7 @@ class DownloadEngine {
   bool AssemblePart(int n, int64_t k);
   void CreditProgress(int n, int64_t delta);
   void TakeBackCredit(int n, int64_t bytes);
-  bool PartFilesComplete();
-  // After a failed merge a box has said why.
-  enum class MergeOutcome { kMerged, kFailed, kSavePathIsFolder };
+  using MergeOutcome = ArchiveMerge::Outcome;
   MergeOutcome MergeParts();
   std::string PartDir(int n) const;
   std::string PartFile(int n) const;
@@ -73,4 +75,5 @@ class DownloadEngine {
     ResumePoint resume;
   };
   std::vector<Failure> failures_;
+  ArchiveMerge merge_;
 };

@@ -31,20 +31,10 @@ int64_t FileLength(const std::string& path) {
   return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-int64_t FreeBytesBeside(const std::string& path) {
-  // The full path's file part tells where its directory ends, a GBK trail byte that looks like a
-  // backslash notwithstanding.
-  char full[MAX_PATH];
-  char* name = nullptr;
-  const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, &name);
-  if (length == 0 || length >= MAX_PATH || !name) return -1;
-  *name = '\0';
-  ULARGE_INTEGER available;
-  if (!GetDiskFreeSpaceExA(full, &available, nullptr, nullptr)) return -1;
-  return static_cast<int64_t>(available.QuadPart);
-}
+bool IsNoRoom(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
 
-bool AppendFileTo(uint32_t mappedHandle, const std::string& path) {
+bool AppendFileTo(uint32_t mappedHandle, const std::string& path, bool* noRoom) {
+  if (noRoom) *noRoom = false;
   OwnedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   LARGE_INTEGER length;
@@ -60,6 +50,7 @@ bool AppendFileTo(uint32_t mappedHandle, const std::string& path) {
                                      static_cast<DWORD>(offset), size);
     if (!view) return false;
     const bool written = ProcessMappedFiles().Write(mappedHandle, view, size);
+    if (!written && noRoom) *noRoom = IsNoRoom(GetLastError());
     UnmapViewOfFile(view);
     if (!written) return false;
   }

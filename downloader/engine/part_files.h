@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -6,8 +8,9 @@
 
 // Length of an existing regular file, -1 when there is none.
 int64_t FileLength(const std::string& path);
-// Free bytes of the drive that holds the file `path` names (whether or not it exists), -1 when unknown.
-int64_t FreeBytesBeside(const std::string& path);
+// The error says the disk had no room.
+bool IsNoRoom(DWORD error);
 // Appends the file's bytes to an open mapped-file handle through read-only views of bounded size, so
-// private memory does not grow with the file. False when the file cannot be read or a write fails.
-bool AppendFileTo(uint32_t mappedHandle, const std::string& path);
+// private memory does not grow with the file. False when the file cannot be read or a write fails;
+// then `noRoom`, when given, tells whether a write failed for want of room on the disk.
+bool AppendFileTo(uint32_t mappedHandle, const std::string& path, bool* noRoom = nullptr);

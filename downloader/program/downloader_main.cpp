@@ -93,6 +93,8 @@ int32_t OnWindowDestroyed(const std::vector<int32_t>&) { EndProcess(0); }
 
 // Runs when the process ends, which it does right after this routine.
 void Cleanup() {
+  // Closing the window during the merge ends the process from inside it.
+  g_engine->RemoveUnfinishedArchive();
   if (!FreeDownloadObjectsAtProcessEnd(g_engine, g_context)) return;
   g_downloadUrl.clear();
   g_savePath.clear();

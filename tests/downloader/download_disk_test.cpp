@@ -1,7 +1,8 @@
 // The download engine on a D: of a few MiB that fills while the pieces are written, while a part is
 // assembled and while the parts are merged, or that can make no more files: no crash, a failed part
 // is retried and a failed merge says why, the file at the save path stays until a whole archive
-// replaces it, and once room is made the archive is whole.
+// replaces it (a whole archive that cannot replace it stays beside it), and once room is made the
+// archive is whole.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -119,21 +120,30 @@ TEST_F(DownloadDiskTest, APartThatFindsTheDiskFullIsRetried) {
 }
 
 // A merge that cannot be completed, for want of room (the disk filled as the merge begins) or because
-// the file at the save path cannot be replaced (open in another program), says why and ends in
-// failure with the save path as it was; a new run, once the cause is gone, gives the whole archive.
+// a part file cannot be read (open in another program while little room is left), says why, a full
+// disk only when a write found no room, and ends in failure with the save path as it was; a new run,
+// once the cause is gone, gives the whole archive.
 TEST_F(DownloadDiskTest, AMergeThatCannotBeCompletedLeavesTheSavePathAsItWas) {
   HANDLE held = INVALID_HANDLE_VALUE;
+  const std::string part9 = Root("9.temp");
   const struct {
     const char* name;
     std::function<void()> spoil;  // as the merge begins
-    std::function<void()> mend;
+    std::function<void()> mend;   // when the box is up
     const char* message;
   } cases[] = {
       {"disk full", [&] { ASSERT_TRUE(FillLeaving(kFiller, split[1].Length() / 2)); },
        [] { DeleteFileA(kFiller); }, "磁盘空间不足，无法整合文件。"},
-      {"save path open",
-       [&] { held = CreateFileA(kSavePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr); },
-       [&] { CloseHandle(held); }, "无法写入保存文件，无法整合文件。"},
+      {"part file open",
+       [&] {
+         ASSERT_TRUE(FillLeaving(kFiller, 2 * split[1].Length()));
+         held = CreateFileA(part9.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+       },
+       [&] {
+         CloseHandle(held);
+         DeleteFileA(kFiller);
+       },
+       "无法写入保存文件，无法整合文件。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,15 +153,65 @@ TEST_F(DownloadDiskTest, AMergeThatCannotBeCompletedLeavesTheSavePathAsItWas) {
     surface.onLabel = [&](const std::string& label) {
       if (label == "下载完毕，开始整合文件") c.spoil();
     };
+    surface.answer = [&](const RecordingSurface::Message&) {
+      c.mend();
+      return DownloadSurface::kAnswerYes;
+    };
     Run(url);
     ASSERT_EQ(surface.messages.size(), 1u);
     EXPECT_EQ(surface.messages[0].text, c.message);
     EXPECT_EQ(surface.messages[0].title, "(default)");
     EXPECT_EQ(surface.LastLabel(), "下载失败");
     EXPECT_TRUE(surface.revealed.empty());
-    c.mend();
     ExpectSavePathUntouched();
     EXPECT_FALSE(DirectoryExists(DownloadEngine::kTempRoot)) << "the parts are given back to the disk";
+
+    surface.onLabel = [](const std::string&) {};
+    Run(url);
+    ExpectWholeArchive();
+    WriteWholeFileForTest(kSavePath, kKept);
+  }
+}
+
+// A whole archive that cannot take the place of the file at the save path (open in another program
+// without delete sharing, or read-only) stays beside it under its side name, however little room is
+// left, and the box says where and why; the file at the save path stays as it was. A new run, once
+// the file is free, replaces it and leaves nothing beside it.
+TEST_F(DownloadDiskTest, AWholeArchiveThatCannotReplaceTheSavePathIsKeptBesideIt) {
+  const std::string side = std::string(kSavePath) + ".temp";
+  HANDLE held = INVALID_HANDLE_VALUE;
+  const struct {
+    const char* name;
+    std::function<void()> protect;  // as the merge begins
+    std::function<void()> release;
+    const char* why;
+  } cases[] = {
+      {"open in another program",
+       [&] { held = CreateFileA(kSavePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr); },
+       [&] { CloseHandle(held); }, "保存文件正被其他程序使用，无法替换。"},
+      {"read-only", [] { SetFileAttributesA(kSavePath, FILE_ATTRIBUTE_READONLY); },
+       [] { SetFileAttributesA(kSavePath, FILE_ATTRIBUTE_NORMAL); }, "保存文件是只读文件，无法替换。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string url = FaultUrl("/file" + ServeFixture(std::string("disk-kept-") + c.name + ".bin", kSize));
+    surface.messages.clear();
+    surface.revealed.clear();
+    surface.onLabel = [&](const std::string& label) {
+      if (label != "下载完毕，开始整合文件") return;
+      ASSERT_TRUE(FillLeaving(kFiller, 2 * split[1].Length()));
+      c.protect();
+    };
+    Run(url);
+    c.release();
+    DeleteFileA(kFiller);
+    ASSERT_EQ(surface.messages.size(), 1u);
+    EXPECT_EQ(surface.messages[0].text, c.why + std::string("下载的完整文件已保存为：") + side);
+    EXPECT_EQ(surface.LastLabel(), "下载失败");
+    EXPECT_TRUE(surface.revealed.empty());
+    EXPECT_EQ(ReadWholeFileForTest(kSavePath), kKept);
+    EXPECT_EQ(CompareWithFixture(side, kSize), "");
+    EXPECT_FALSE(DirectoryExists(DownloadEngine::kTempRoot));
 
     surface.onLabel = [](const std::string&) {};
     Run(url);

@@ -19,6 +19,21 @@ namespace {
 
 const char kSavePath[] = "D:\\下载测试\\Orvane安全.zip";
 
+// The names in a folder.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class DownloadEngineTest : public DownloadFixture {
  protected:
   DownloadEngineTest() : DownloadFixture("TEST_HTTP_PORT", kSavePath) {}
@@ -282,6 +297,75 @@ TEST_F(DownloadEngineTest, ADirectoryAtTheSavePathEndsTheRunSayingWhy) {
     EXPECT_EQ(LoggedRanges(urlPath).empty(), c.madeAt == nullptr) << "requests made";
     DeleteDirectoryTree(kSavePath);
   }
+}
+
+// What stands at the merge's own name beside the save path costs the download nothing: a file an
+// earlier merge left goes, a folder or a read-only file is someone else's and stays as it was while
+// the merge takes another name. The saved archive is an ordinary file, and nothing else is left.
+TEST_F(DownloadEngineTest, WhatStandsAtTheSideNameCostsNothing) {
+  const std::string folder = "D:\\下载测试\\旁边\\";
+  const std::string savePath = folder + "Orvane安全.zip";
+  const std::string side = savePath + ".temp";
+  const std::string url = NginxUrl(ServeFixture("engine-side.bin", 100000));
+  const struct {
+    const char* name;
+    std::function<void()> place;
+    std::string kept;  // a file of what stays, holding "keep me"; empty when nothing does
+  } cases[] = {
+      {"an earlier merge's file", [&] { WriteWholeFileForTest(side, "stale"); }, ""},
+      {"a folder",
+       [&] {
+         EnsureDirectoryTree(side + "\\");
+         WriteWholeFileForTest(side + "\\inside.txt", "keep me");
+       },
+       side + "\\inside.txt"},
+      {"a read-only file",
+       [&] {
+         WriteWholeFileForTest(side, "keep me");
+         SetFileAttributesA(side.c_str(), FILE_ATTRIBUTE_READONLY);
+       },
+       side},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteDirectoryTree(folder);
+    EnsureDirectoryTree(folder);
+    c.place();
+    surface.messages.clear();
+    engine.RunDownload(url, savePath);
+    EXPECT_TRUE(surface.messages.empty());
+    EXPECT_EQ(surface.LastLabel(), "下载完成！");
+    EXPECT_EQ(CompareWithFixture(savePath, 100000), "");
+    EXPECT_EQ(GetFileAttributesA(savePath.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    std::vector<std::string> left = {"Orvane安全.zip"};
+    if (!c.kept.empty()) left.push_back("Orvane安全.zip.temp");
+    EXPECT_EQ(Entries(folder), left);
+    if (!c.kept.empty()) {
+      EXPECT_EQ(ReadWholeFileForTest(c.kept), "keep me");
+    }
+  }
+  DeleteDirectoryTree(folder);
+}
+
+// A save path as long as the system takes (259 characters) is saved, its name's last characters
+// Chinese, so that a name beside it has to be cut between double-byte characters.
+TEST_F(DownloadEngineTest, ASavePathOfUpTo259CharactersIsSaved) {
+  const std::string folder = "D:\\下载测试\\" + std::string(120, 'd') + "\\";
+  const std::string url = NginxUrl(ServeFixture("engine-long.bin", 100000));
+  for (int length : {255, 259}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 137, 'a') + "长名字的存档文件";
+    const std::string savePath = folder + name;
+    ASSERT_EQ(MultiByteToWideChar(936, 0, savePath.c_str(), -1, nullptr, 0), length + 1);
+    DeleteDirectoryTree(folder);
+    EnsureDirectoryTree(folder);
+    surface.messages.clear();
+    engine.RunDownload(url, savePath);
+    EXPECT_TRUE(surface.messages.empty());
+    EXPECT_EQ(CompareWithFixture(savePath, 100000), "");
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
+  }
+  DeleteDirectoryTree(folder);
 }
 
 TEST_F(DownloadEngineTest, ARunAskedForDuringARunIsRefused) {

@@ -385,6 +385,27 @@ TEST_F(DownloaderWindowTest, ClosingTheWindowDuringADownloadEndsTheProcessWithEx
   EXPECT_TRUE(DirectoryExists(kTempRoot));  // an interrupted run leaves its temporary tree
 }
 
+// Closing the window during the merge ends the process from inside it: the merge's file beside the
+// save path goes with the process, the file at the save path is as it was, and the part files not yet
+// merged stay.
+TEST_F(DownloaderWindowTest, ClosingTheWindowDuringTheMergeLeavesNoFileBesideTheSavePath) {
+  ServeUpdatePage("3.2.7");
+  const std::string served = ServeZeros("merge-close.bin", 400 * 1048576);
+  WriteWholeFileForTest(kArchive, "keep me");
+  Start({IDOK});
+  ASSERT_TRUE(WaitForLink("3.2.7"));
+  SendMessageA(Control(kLinkBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(NginxUrl(served).c_str()));
+  Click();
+  // The window answers between the parts of the merge, the first time after part 1.
+  ASSERT_TRUE(WaitUntil("the merge under way", 50000, [&] { return Label() == "下载完毕，开始整合文件"; }));
+  EXPECT_EQ(CloseAndWait(), 0);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_TRUE(result.boxes.empty());
+  ASSERT_EQ(ReadWholeFileForTest(kArchive), "keep me") << "the merge ended before the window closed";
+  EXPECT_FALSE(Exists(std::string(kArchive) + ".temp"));
+  EXPECT_TRUE(Exists(std::string(kTempRoot) + "16.temp"));
+}
+
 // Closing the window right after the retry question was answered, at many moments of what follows
 // (the parts asked again after a Yes, the merge, the end), ends the process with exit code 0 every time.
 TEST_F(DownloaderWindowTest, ClosingTheWindowAfterTheRetryAnswerEndsWithExitCode0) {

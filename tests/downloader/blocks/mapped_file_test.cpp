@@ -184,7 +184,8 @@ TEST_F(MappedFileTest, SixteenThreadsAppendToTheirOwnFiles) {
 }
 
 // A page that the file system cannot give, under the written view or under the view the bytes come
-// from, fails the write; the process goes on and the position stays.
+// from, fails the write; the process goes on, the position stays, and the last error says why: no room
+// only for the written file's page.
 TEST(MappedFileOnASmallDiskTest, APageTheFileSystemCannotGiveFailsTheWrite) {
   const char* tmp = std::getenv("TMPDIR");
   ASSERT_TRUE(tmp) << "TMPDIR is not set: the test runs through scripts/wine-run.sh";
@@ -200,6 +201,7 @@ TEST(MappedFileOnASmallDiskTest, APageTheFileSystemCannotGiveFailsTheWrite) {
     if (!cutSource) {
       // The file grows to 2 MiB, but only 1 MiB of pages can be had.
       EXPECT_FALSE(files.Write(handle, ByteSet(2 << 20, 'x')));
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
     } else {
       const int64_t length = 256 << 10;
       WriteWholeFile(dir + "source.bin", PatternBytes(0, length));
@@ -210,6 +212,9 @@ TEST(MappedFileOnASmallDiskTest, APageTheFileSystemCannotGiveFailsTheWrite) {
       ASSERT_TRUE(view);
       EXPECT_EQ(test_support::RunUnixShell("truncate -s 0 '" + unixDir + "/source.bin'"), 0);
       EXPECT_FALSE(files.Write(handle, view, static_cast<size_t>(length)));
+      const DWORD error = GetLastError();
+      EXPECT_NE(error, static_cast<DWORD>(ERROR_SUCCESS));
+      EXPECT_NE(error, static_cast<DWORD>(ERROR_DISK_FULL));
       UnmapViewOfFile(view);
       CloseHandle(mapping);
       CloseHandle(file);
