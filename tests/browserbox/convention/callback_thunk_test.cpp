@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -176,25 +178,55 @@ TEST(CallbackThunk, ForwardersShareAllocationsAndOutliveTheirOwnRelease) {
   EXPECT_EQ(*reinterpret_cast<const uint8_t*>(g_self), 0xCC);
 }
 
-// A released slot is handed out again only after at least 512 others, however few
-// are free when it is released: rounds that each hold some hundreds more meet the
-// free list at every length.
-TEST(CallbackThunk, AReleasedSlotWaitsBehind512Others) {
+// The allocations of executable memory in the process, by their bases.
+std::set<const void*> ExecutableAllocations() {
+  std::set<const void*> bases;
+  MEMORY_BASIC_INFORMATION info;
+  for (auto* at = static_cast<const uint8_t*>(nullptr); VirtualQuery(at, &info, sizeof info) == sizeof info;
+       at = static_cast<const uint8_t*>(info.BaseAddress) + info.RegionSize) {
+    if (info.State == MEM_COMMIT && info.AllocationProtect == PAGE_EXECUTE_READWRITE) bases.insert(info.AllocationBase);
+  }
+  return bases;
+}
+
+// Makes forwarders, held, until one comes from a new allocation: the free slots are then
+// that allocation's and the few kept before them, however many earlier tests left free.
+void HoldUntilANewAllocation(std::vector<CallbackThunk*>& held) {
+  const std::set<const void*> before = ExecutableAllocations();
+  MEMORY_BASIC_INFORMATION info;
+  do {
+    held.push_back(MakeCallbackThunk(kTarget, 1));
+    ASSERT_NE(VirtualQuery(held.back(), &info, sizeof info), 0u);
+  } while (before.count(info.AllocationBase) != 0);
+}
+
+// Released slots are handed out again only after at least 512 others, however few
+// are free when they are released and however many are released together (one
+// forwarder, or a view's or a request's several at once): from a new allocation
+// on, rounds that each hold some hundreds more meet the free list at every length.
+class ReleasedTogether : public testing::TestWithParam<int> {};
+
+TEST_P(ReleasedTogether, NoneComesBackWithinThe512MadeNext) {
+  const int together = GetParam();
   std::vector<CallbackThunk*> held;
+  HoldUntilANewAllocation(held);
   int reused = 0;
   for (int round = 0; round < 8; ++round) {
     for (int i = 0; i < 300; ++i) held.push_back(MakeCallbackThunk(kTarget, 1));
-    CallbackThunk* released = held.back();
-    held.pop_back();
-    FreeThunk(released);
+    const std::vector<CallbackThunk*> released(held.end() - together, held.end());
+    held.resize(held.size() - together);
+    for (CallbackThunk* thunk : released) FreeThunk(thunk);
     for (int i = 0; i < 512; ++i) {
       held.push_back(MakeCallbackThunk(kTarget, 1));
-      if (held.back() == released) ++reused;
+      reused += static_cast<int>(std::count(released.begin(), released.end(), held.back()));
     }
   }
   for (CallbackThunk* thunk : held) FreeThunk(thunk);
-  EXPECT_EQ(reused, 0) << "rounds in which the released slot came back within 512 forwarders";
+  EXPECT_EQ(reused, 0) << "released slots handed out again within 512 forwarders";
 }
+
+INSTANTIATE_TEST_SUITE_P(CallbackThunk, ReleasedTogether, testing::Values(1, 2, 5),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 // ---- Several threads --------------------------------------------------------------------
 
