@@ -313,4 +313,64 @@ TEST(CallbackThunk, ForwarderKeptForOneThreadIsLeftAloneByAnother) {
   EXPECT_EQ(HeldCallbackThunks(), held);
 }
 
+// A thread that ends inside a call through a forwarder it has released never
+// returns into it: the forwarder is released as the thread ends (it makes and
+// releases no more), or, after TerminateThread, by later makes and releases on
+// another thread.
+struct EndingCase {
+  const char* name;
+  bool terminated;  // by another thread; else ExitThread inside the call
+};
+
+struct EndingInside {
+  CallbackThunk* self = nullptr;
+  bool terminated = false;
+  HANDLE inside = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ~EndingInside() { CloseHandle(inside); }
+};
+
+uint32_t __stdcall ReleasesItselfAndEnds(EndingInside* ending) {
+  FreeThunk(ending->self);
+  SetEvent(ending->inside);
+  if (!ending->terminated) ExitThread(0);
+  Sleep(INFINITE);
+  return 0;
+}
+
+DWORD WINAPI CallsThroughAForwarderAndEnds(void* parameter) {
+  auto* ending = static_cast<EndingInside*>(parameter);
+  const uint32_t word = reinterpret_cast<uint32_t>(ending);
+  int32_t drift;
+  CallCallerCleans(ending->self, &word, 1, &drift);
+  return 0;
+}
+
+class ThreadEndingInsideARetainedCall : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(ThreadEndingInsideARetainedCall, HasItsForwarderReleased) {
+  const int held = HeldCallbackThunks();
+  EndingInside ending;
+  ending.terminated = GetParam().terminated;
+  ending.self = MakeCallbackThunk(reinterpret_cast<const void*>(&ReleasesItselfAndEnds), 1);
+  HANDLE thread = CreateThread(nullptr, 0, CallsThroughAForwarderAndEnds, &ending, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(ending.inside, 20000), WAIT_OBJECT_0) << "waited 20 s for the thread's call";
+  EXPECT_EQ(HeldCallbackThunks(), held + 1) << "kept while the thread is inside the call";
+  if (ending.terminated) TerminateThread(thread, 0);
+  ASSERT_EQ(WaitForSingleObject(thread, 20000), WAIT_OBJECT_0) << "waited 20 s for the thread's end";
+  CloseHandle(thread);
+  if (ending.terminated) {
+    for (DWORD start = GetTickCount(); HeldCallbackThunks() != held && GetTickCount() - start < 5000; Sleep(10)) {
+      FreeThunk(nullptr);  // any later release
+    }
+  }
+  EXPECT_EQ(HeldCallbackThunks(), held);
+  EXPECT_EQ(*reinterpret_cast<const uint8_t*>(ending.self), 0xCC);
+}
+
+INSTANTIATE_TEST_SUITE_P(CallbackThunk, ThreadEndingInsideARetainedCall,
+                         testing::Values(EndingCase{"ExitThreadReleasedAsItEnds", false},
+                                         EndingCase{"TerminateThreadReleasedByLaterReleases", true}),
+                         [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
