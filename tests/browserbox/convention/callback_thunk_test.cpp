@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -176,25 +178,55 @@ TEST(CallbackThunk, ForwardersShareAllocationsAndOutliveTheirOwnRelease) {
   EXPECT_EQ(*reinterpret_cast<const uint8_t*>(g_self), 0xCC);
 }
 
-// A released slot is handed out again only after at least 512 others, however few
-// are free when it is released: rounds that each hold some hundreds more meet the
-// free list at every length.
-TEST(CallbackThunk, AReleasedSlotWaitsBehind512Others) {
+// The allocations of executable memory in the process, by their bases.
+std::set<const void*> ExecutableAllocations() {
+  std::set<const void*> bases;
+  MEMORY_BASIC_INFORMATION info;
+  for (auto* at = static_cast<const uint8_t*>(nullptr); VirtualQuery(at, &info, sizeof info) == sizeof info;
+       at = static_cast<const uint8_t*>(info.BaseAddress) + info.RegionSize) {
+    if (info.State == MEM_COMMIT && info.AllocationProtect == PAGE_EXECUTE_READWRITE) bases.insert(info.AllocationBase);
+  }
+  return bases;
+}
+
+// Makes forwarders, held, until one comes from a new allocation: the free slots are then
+// that allocation's and the few kept before them, however many earlier tests left free.
+void HoldUntilANewAllocation(std::vector<CallbackThunk*>& held) {
+  const std::set<const void*> before = ExecutableAllocations();
+  MEMORY_BASIC_INFORMATION info;
+  do {
+    held.push_back(MakeCallbackThunk(kTarget, 1));
+    ASSERT_NE(VirtualQuery(held.back(), &info, sizeof info), 0u);
+  } while (before.count(info.AllocationBase) != 0);
+}
+
+// Released slots are handed out again only after at least 512 others, however few
+// are free when they are released and however many are released together (one
+// forwarder, or a view's or a request's several at once): from a new allocation
+// on, rounds that each hold some hundreds more meet the free list at every length.
+class ReleasedTogether : public testing::TestWithParam<int> {};
+
+TEST_P(ReleasedTogether, NoneComesBackWithinThe512MadeNext) {
+  const int together = GetParam();
   std::vector<CallbackThunk*> held;
+  HoldUntilANewAllocation(held);
   int reused = 0;
   for (int round = 0; round < 8; ++round) {
     for (int i = 0; i < 300; ++i) held.push_back(MakeCallbackThunk(kTarget, 1));
-    CallbackThunk* released = held.back();
-    held.pop_back();
-    FreeThunk(released);
+    const std::vector<CallbackThunk*> released(held.end() - together, held.end());
+    held.resize(held.size() - together);
+    for (CallbackThunk* thunk : released) FreeThunk(thunk);
     for (int i = 0; i < 512; ++i) {
       held.push_back(MakeCallbackThunk(kTarget, 1));
-      if (held.back() == released) ++reused;
+      reused += static_cast<int>(std::count(released.begin(), released.end(), held.back()));
     }
   }
   for (CallbackThunk* thunk : held) FreeThunk(thunk);
-  EXPECT_EQ(reused, 0) << "rounds in which the released slot came back within 512 forwarders";
+  EXPECT_EQ(reused, 0) << "released slots handed out again within 512 forwarders";
 }
+
+INSTANTIATE_TEST_SUITE_P(CallbackThunk, ReleasedTogether, testing::Values(1, 2, 5),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 // ---- Several threads --------------------------------------------------------------------
 
@@ -280,5 +312,65 @@ TEST(CallbackThunk, ForwarderKeptForOneThreadIsLeftAloneByAnother) {
   EXPECT_EQ(*reinterpret_cast<const uint8_t*>(waiting.self), 0xCC);
   EXPECT_EQ(HeldCallbackThunks(), held);
 }
+
+// A thread that ends inside a call through a forwarder it has released never
+// returns into it: the forwarder is released as the thread ends (it makes and
+// releases no more), or, after TerminateThread, by later makes and releases on
+// another thread.
+struct EndingCase {
+  const char* name;
+  bool terminated;  // by another thread; else ExitThread inside the call
+};
+
+struct EndingInside {
+  CallbackThunk* self = nullptr;
+  bool terminated = false;
+  HANDLE inside = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ~EndingInside() { CloseHandle(inside); }
+};
+
+uint32_t __stdcall ReleasesItselfAndEnds(EndingInside* ending) {
+  FreeThunk(ending->self);
+  SetEvent(ending->inside);
+  if (!ending->terminated) ExitThread(0);
+  Sleep(INFINITE);
+  return 0;
+}
+
+DWORD WINAPI CallsThroughAForwarderAndEnds(void* parameter) {
+  auto* ending = static_cast<EndingInside*>(parameter);
+  const uint32_t word = reinterpret_cast<uint32_t>(ending);
+  int32_t drift;
+  CallCallerCleans(ending->self, &word, 1, &drift);
+  return 0;
+}
+
+class ThreadEndingInsideARetainedCall : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(ThreadEndingInsideARetainedCall, HasItsForwarderReleased) {
+  const int held = HeldCallbackThunks();
+  EndingInside ending;
+  ending.terminated = GetParam().terminated;
+  ending.self = MakeCallbackThunk(reinterpret_cast<const void*>(&ReleasesItselfAndEnds), 1);
+  HANDLE thread = CreateThread(nullptr, 0, CallsThroughAForwarderAndEnds, &ending, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(ending.inside, 20000), WAIT_OBJECT_0) << "waited 20 s for the thread's call";
+  EXPECT_EQ(HeldCallbackThunks(), held + 1) << "kept while the thread is inside the call";
+  if (ending.terminated) TerminateThread(thread, 0);
+  ASSERT_EQ(WaitForSingleObject(thread, 20000), WAIT_OBJECT_0) << "waited 20 s for the thread's end";
+  CloseHandle(thread);
+  if (ending.terminated) {
+    for (DWORD start = GetTickCount(); HeldCallbackThunks() != held && GetTickCount() - start < 5000; Sleep(10)) {
+      FreeThunk(nullptr);  // any later release
+    }
+  }
+  EXPECT_EQ(HeldCallbackThunks(), held);
+  EXPECT_EQ(*reinterpret_cast<const uint8_t*>(ending.self), 0xCC);
+}
+
+INSTANTIATE_TEST_SUITE_P(CallbackThunk, ThreadEndingInsideARetainedCall,
+                         testing::Values(EndingCase{"ExitThreadReleasedAsItEnds", false},
+                                         EndingCase{"TerminateThreadReleasedByLaterReleases", true}),
+                         [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

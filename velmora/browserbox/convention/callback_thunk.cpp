@@ -118,14 +118,25 @@ bool Ended(const Retained& retained) {
   return retained.threadHandle && WaitForSingleObject(retained.threadHandle, 0) == WAIT_OBJECT_0;
 }
 
-// Releases what this thread retained and has returned from, and what ended
-// threads retained; another live thread's forwarders wait for that thread.
-void ReleaseReturned() {
-  const DWORD self = GetCurrentThreadId();
+// Whether another thread has ended is a question to the Wine server, one for each forwarder it
+// retained: asked at most this often, so that threads keeping forwarders for long do not slow
+// everyone's makes and releases. A thread that returns or calls ExitThread releases its own as it
+// ends (ReleaseOwnAtThreadEnd); only those of a thread ended by TerminateThread wait for this.
+constexpr DWORD kEndedThreadCheckMs = 100;
+DWORD g_lastEndedThreadCheck = 0;  // GetTickCount of the last check
+
+bool EndedThreadCheckDue() {
+  const DWORD now = GetTickCount();
+  if (now - g_lastEndedThreadCheck < kEndedThreadCheckMs) return false;
+  g_lastEndedThreadCheck = now;
+  return true;
+}
+
+template <typename Done>
+void ReleaseRetainedWhere(Done done) {
   for (size_t i = 0; i < g_retained.size();) {
     Retained& retained = g_retained[i];
-    bool returned = retained.thread == self ? !CallRunning(retained.code, retained.argumentCount) : Ended(retained);
-    if (!returned) {
+    if (!done(retained)) {
       ++i;
       continue;
     }
@@ -136,9 +147,42 @@ void ReleaseReturned() {
   }
 }
 
+// Whether this thread may have forwarders retained: set when it retains one, cleared when a walk
+// finds none of its own left. Spares the other threads' makes and releases a walk over the list.
+thread_local bool t_mayHaveRetained = false;
+
+// Releases what this thread retained and has returned from, and now and then what ended
+// threads retained; another live thread's forwarders wait for that thread.
+void ReleaseReturned() {
+  if (g_retained.empty()) return;
+  const bool checkEnded = EndedThreadCheckDue();
+  if (!checkEnded && !t_mayHaveRetained) return;
+  const DWORD self = GetCurrentThreadId();
+  bool ownLeft = false;
+  ReleaseRetainedWhere([&](const Retained& retained) {
+    if (retained.thread != self) return checkEnded && Ended(retained);
+    const bool returned = !CallRunning(retained.code, retained.argumentCount);
+    ownLeft = ownLeft || !returned;
+    return returned;
+  });
+  t_mayHaveRetained = ownLeft;
+}
+
+// The loader calls this in every thread that ends by returning or by ExitThread: no call through
+// what the thread retained can come back any more.
+void NTAPI ReleaseOwnAtThreadEnd(void*, DWORD reason, void*) {
+  if (reason != DLL_THREAD_DETACH) return;
+  Locked locked;
+  const DWORD self = GetCurrentThreadId();
+  ReleaseRetainedWhere([&](const Retained& retained) { return retained.thread == self; });
+}
+// A thread callback of the module (exe or DLL) it is linked into, beside the C runtime's own.
+__attribute__((section(".CRT$XLF"), used)) PIMAGE_TLS_CALLBACK g_threadEndCallback = ReleaseOwnAtThreadEnd;
+
 void Retain(uint8_t* code, int argumentCount) {
   const DWORD self = GetCurrentThreadId();
   g_retained.push_back({code, argumentCount, self, OpenThread(SYNCHRONIZE, FALSE, self)});
+  t_mayHaveRetained = true;
 }
 
 int ArgumentCountOf(const uint8_t* code) {

@@ -20,7 +20,9 @@ CallbackThunk* MakeCallbackThunk(const void* target, int argumentCount);
 // engine calls it on. While a call through it is still running on this thread (a
 // subroutine that destroys its own box or unregisters itself, or pumps messages
 // meanwhile), it is kept, and released by a later make or release on this same
-// thread once that call has returned (or by any thread once this one has ended).
+// thread once that call has returned, or as this thread ends. Those of a thread
+// ended by TerminateThread are released by a later make or release on any thread
+// (which looks for ended threads at most every 0.1 s).
 void FreeThunk(CallbackThunk* thunk);
 
 // How many forwarders are made and not yet released, kept ones included (for tests).
