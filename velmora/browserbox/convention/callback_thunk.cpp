@@ -52,9 +52,11 @@ struct Retained {
 
 // Everything below is shared by every thread that makes or releases forwarders.
 SRWLOCK g_lock = SRWLOCK_INIT;
-std::vector<uint8_t*> g_blocks;
-std::deque<uint8_t*> g_free;  // oldest release first; a new block's slots go in front
-std::vector<Retained> g_retained;
+// Never destroyed: a thread can end after the static objects' destructors have run at exit, and
+// its end callback still walks the list.
+std::vector<uint8_t*>& g_blocks = *new std::vector<uint8_t*>;
+std::deque<uint8_t*>& g_free = *new std::deque<uint8_t*>;  // oldest release first; a new block's slots go in front
+std::vector<Retained>& g_retained = *new std::vector<Retained>;
 int g_held = 0;  // made and not yet released, retained ones included
 
 class Locked {
