@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <functional>
 #include <thread>
@@ -420,9 +422,12 @@ TEST_F(HttpRequestLive, LeavesTheCallersComApartmentAlone) {
   CoUninitialize();
 }
 
-// Sixteen threads make twenty requests each whose heads are refused while their bodies trickle in,
-// so every object is stopped with a read of its body still under way. Run in a process of its own,
-// which a corrupted heap ends or hangs; a fault ends it at once, before a debugger is started.
+// Twenty rounds of sixteen threads, each making one request whose head is refused while its body
+// trickles in, so that every object is stopped with a read of its body still under way and every
+// thread ends keeping it. Beside them, threads churn the heap with blocks of bytes that are no
+// pointers, so that memory freed too early, at a thread's end or by the object's read, is soon taken
+// and written over. Run in a process of its own, which a corrupted heap ends or hangs; a fault ends it
+// at once, before a debugger is started.
 LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* fault) {
   TerminateProcess(GetCurrentProcess(), fault->ExceptionRecord->ExceptionCode);
   return EXCEPTION_EXECUTE_HANDLER;
@@ -436,20 +441,38 @@ bool EveryHeapIsSound() {
   return count > 0;
 }
 
+// Takes and fills small blocks until told to stop.
+void ChurnHeap(const std::atomic<bool>& stop) {
+  std::vector<void*> held(64, nullptr);
+  for (size_t i = 0; !stop; ++i) {
+    void*& slot = held[i % held.size()];
+    free(slot);
+    const size_t size = 16 + (i % 3) * 4;
+    slot = malloc(size);
+    if (slot) memset(slot, 0x41, size);
+  }
+  for (void* block : held) free(block);
+}
+
 TEST(HttpRequestStopScenario, DISABLED_RefusedHeadsWhileBodiesTrickle) {
   SetUnhandledExceptionFilter(EndAtOnce);
+  std::atomic<bool> churned{false};
+  std::vector<std::thread> churners;
+  for (int c = 0; c < 4; ++c) churners.emplace_back([&] { ChurnHeap(churned); });
   std::atomic<int> stopped{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 16; ++t) {
-    threads.emplace_back([&] {
-      for (int i = 0; i < 20; ++i) {
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 16; ++t) {
+      threads.emplace_back([&] {
         HttpRequestOptions o;
         o.acceptHead = [](int, const std::string&) { return false; };
         if (HttpRequest(FaultUrl("/trickle/2/1000"), o).empty()) ++stopped;
-      }
-    });
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
   }
-  for (std::thread& thread : threads) thread.join();
+  churned = true;
+  for (std::thread& churner : churners) churner.join();
   EXPECT_EQ(stopped.load(), 16 * 20);
   Sleep(500);  // the next pieces of the last bodies arrive
   EXPECT_TRUE(EveryHeapIsSound());
