@@ -14,13 +14,16 @@
 
 #include "blocks/http_request.h"
 #include "blocks/http_text.h"
+#include "blocks/thread_pool.h"
 #include "recording_request.h"
 #include "support/child_process.h"
+#include "support/wait.h"
 #include "test_support.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
+using test_support::WaitUntil;
 
 namespace {
 
@@ -420,6 +423,35 @@ TEST_F(HttpRequestLive, LeavesTheCallersComApartmentAlone) {
   EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE) << "the caller's apartment was torn down";
   CoUninitialize();
   CoUninitialize();
+}
+
+std::string g_stallingUrl;
+
+void __stdcall StopAStallingRequest(int32_t, int32_t) {
+  HttpRequestOptions o;
+  o.timeoutSeconds = 1;
+  o.acceptHead = [](int, const std::string&) { return false; };
+  HttpRequest(g_stallingUrl, o);
+}
+
+// Workers of a pool stop requests whose answers stall, and then make no other request. Each keeps
+// its object, and with it the connection, until the object's read must have ended (four time-outs
+// and a second: 5 s), and then releases it by itself.
+TEST_F(HttpRequestLive, StoppedRequestsEndTheirConnectionsAfterTheWindDownWithoutALaterRequest) {
+  const std::string key = "stopped-" + std::to_string(GetCurrentProcessId());
+  const auto openConnections = [&] { return atoi(HttpRequest(FaultUrl("/open/" + key)).c_str()); };
+  g_stallingUrl = FaultUrl("/log/" + key + "/stall/60/1000");
+  ThreadPool pool;
+  ASSERT_TRUE(pool.Create(4));
+  const ULONGLONG start = GetTickCount64();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(pool.Submit(StopAStallingRequest));
+  ASSERT_TRUE(WaitUntil("the stalling requests to be stopped", 10000, [&] { return pool.IsIdle(); }));
+  EXPECT_EQ(openConnections(), 4) << "a stopped object is kept, with its connection, through the wind-down";
+  int open = -1;
+  while ((open = openConnections()) != 0 && GetTickCount64() - start < 20000) Sleep(200);
+  EXPECT_EQ(open, 0) << "connections of stopped requests still open 20 s after the stop";
+  EXPECT_GE(GetTickCount64() - start, 5000u);
+  pool.Stop(ThreadPool::kDropAndWait);
 }
 
 // Twenty rounds of sixteen threads, each making one request whose head is refused while its body
