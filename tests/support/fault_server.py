@@ -175,6 +175,11 @@ def status_200(answer):
     answer.without_content_range()
 
 
+def chunked_short(answer):
+    short(answer)
+    answer.delivery = "chunked"
+
+
 def delivered(how):
     def fault(answer, seconds=0.0):
         answer.delivery, answer.seconds = how, seconds
@@ -194,6 +199,7 @@ FAULTS = {
     "stall": (delivered("stall"), True),  # headers and half the body at once, the rest after <seconds>
     "trickle": (delivered("trickle"), True),  # headers at once, the body in ten pieces over <seconds>
     "chunked": (delivered("chunked"), False),  # the body in ten chunks, no Content-Length
+    "chunked-short": (chunked_short, False),  # the body one byte short, in ten chunks and the last one
     "chunked-cut": (delivered("chunked-cut"), False),  # five of the ten chunks, then the connection closed
     "chunked-reset": (delivered("chunked-reset"), False),  # five of the ten chunks, then the connection reset
     "close-cut": (delivered("close-cut"), False),  # no Content-Length, half the body, then closed

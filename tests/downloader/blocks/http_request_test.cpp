@@ -386,8 +386,10 @@ TEST_F(HttpRequestLive, ReturnsWhatAFaultyServerSends) {
     int status;
   } cases[] = {{"/short/1000", 99, 206}, {"/empty/1000", 0, 206}, {"/long/1000", 101, 206},
                {"/whole/1000", 1000, 200}, {"/drop/1000", 0, 0}, {"/chunked/1000", 100, 206},
-               // cut before its end: the span of the Content-Range tells that the body is short
-               {"/chunked-cut/1000", 0, 0}, {"/chunked-reset/1000", 0, 0}, {"/close-cut/1000", 0, 0}};
+               // without Content-Length, shorter than the span of its Content-Range: by one byte, or
+               // cut before its end
+               {"/chunked-short/1000", 0, 0}, {"/chunked-cut/1000", 0, 0}, {"/chunked-reset/1000", 0, 0},
+               {"/close-cut/1000", 0, 0}};
   for (const Case& c : cases) {
     HttpRequestOptions o;
     o.headers = "Range : bytes=100-199";
