@@ -490,9 +490,9 @@ void ChurnHeap(const std::atomic<bool>& stop) {
 
 TEST(HttpRequestStopScenario, DISABLED_RefusedHeadsWhileBodiesTrickle) {
   SetUnhandledExceptionFilter(EndAtOnce);
-  std::atomic<bool> churned{false};
+  std::atomic<bool> stopChurning{false};
   std::vector<std::thread> churners;
-  for (int c = 0; c < 4; ++c) churners.emplace_back([&] { ChurnHeap(churned); });
+  for (int c = 0; c < 4; ++c) churners.emplace_back([&] { ChurnHeap(stopChurning); });
   std::atomic<int> stopped{0};
   for (int round = 0; round < 20; ++round) {
     std::vector<std::thread> threads;
@@ -505,7 +505,7 @@ TEST(HttpRequestStopScenario, DISABLED_RefusedHeadsWhileBodiesTrickle) {
     }
     for (std::thread& thread : threads) thread.join();
   }
-  churned = true;
+  stopChurning = true;
   for (std::thread& churner : churners) churner.join();
   EXPECT_EQ(stopped.load(), 16 * 20);
   Sleep(500);  // the next pieces of the last bodies arrive
