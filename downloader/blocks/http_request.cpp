@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "blocks/com_scope.h"
 #include "blocks/dispatch_call.h"
 #include "blocks/http_text.h"
 #include "blocks/stopped_requests.h"
@@ -88,20 +89,6 @@ std::string ReceivedCookies(const std::string& responseHeaders) {
   if (cookies.size() >= 2) cookies.resize(cookies.size() - 2);
   return cookies;
 }
-
-// Balances a successful CoInitialize of this call only.
-class ComScope {
- public:
-  ComScope() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
-  ~ComScope() {
-    if (initialised_) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  bool initialised_;
-};
 
 void SetHeader(DispatchObject& request, const std::string& name, const std::string& value) {
   Variant nameArg(Wide(name)), valueArg(Wide(value));

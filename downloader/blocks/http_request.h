@@ -43,7 +43,7 @@ struct HttpRequestOptions {
 // that cuts it reads as its end, with the answer's status (under Wine the object reports no error
 // then, not even for a chunked body that lacks its last chunk). A URL, header or cookie text holding
 // CR or LF is refused before anything is sent (empty body, out-parameters untouched).
-// A request stopped before its answer had ended leaves its object to be released by a later request
-// on the same thread, four time-outs on (see stopped_requests.h); a borrowed requestObject stopped
-// so must be kept as long by its owner, and not opened again before then.
+// A request stopped before its answer had ended leaves its object kept on the same thread for four
+// time-outs, and released there after (see stopped_requests.h); a borrowed requestObject stopped so
+// must be kept as long by its owner, and not opened again before then.
 ByteSet HttpRequest(const std::string& url, const HttpRequestOptions& options = HttpRequestOptions());

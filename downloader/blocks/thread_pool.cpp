@@ -24,6 +24,33 @@ void CloseTaken(HANDLE& field) {
   if (HANDLE handle = TakeHandle(field)) CloseHandle(handle);
 }
 
+// A worker waits alertably, so that a timer a task set on its thread fires while the worker is idle
+// (a stopped HTTP request is released so). The time-out counts from the first call.
+BOOL TakePacket(HANDLE port, DWORD timeoutMs, DWORD& value1, ULONG_PTR& value2, LPOVERLAPPED& packet) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    DWORD left = timeoutMs;
+    if (timeoutMs != INFINITE) {
+      const ULONGLONG waited = GetTickCount64() - start;
+      left = waited >= timeoutMs ? 0 : timeoutMs - static_cast<DWORD>(waited);
+    }
+    OVERLAPPED_ENTRY entry;
+    ULONG taken = 0;
+    if (GetQueuedCompletionStatusEx(port, &entry, 1, &taken, left, TRUE)) {
+      value1 = entry.dwNumberOfBytesTransferred;
+      value2 = entry.lpCompletionKey;
+      packet = entry.lpOverlapped;
+      return TRUE;
+    }
+    if (GetLastError() != WAIT_IO_COMPLETION) return FALSE;
+  }
+}
+
+void WaitAlertably(HANDLE event) {
+  while (WaitForSingleObjectEx(event, INFINITE, TRUE) == WAIT_IO_COMPLETION) {
+  }
+}
+
 }  // namespace
 
 ThreadPool::~ThreadPool() { Stop(kDropNoWait); }
@@ -150,9 +177,8 @@ void ThreadPool::WorkerLoop(bool isExtra) {
     DWORD value1 = 0;
     ULONG_PTR value2 = 0;
     LPOVERLAPPED task = nullptr;
-    BOOL taken = GetQueuedCompletionStatus(port_, &value1, &value2, &task,
-                                           isExtra ? static_cast<DWORD>(idleTimeout_) : INFINITE);
-    if (gateEvent_) WaitForSingleObject(gateEvent_, INFINITE);
+    BOOL taken = TakePacket(port_, isExtra ? static_cast<DWORD>(idleTimeout_) : INFINITE, value1, value2, task);
+    if (gateEvent_) WaitAlertably(gateEvent_);
     if (!taken || task == kStopPacket) break;
     if (acceptFlag_ != 1) {  // dropped unrun
       InterlockedDecrement(&pendingCount_);

@@ -25,17 +25,22 @@ the URL path:
   /cookies?set=<cookie>...            200 with one "Set-Cookie: <cookie>" per set parameter, body "ok"
   /log/<key>/<path>                   answered as /<path>; the request is also logged under <key>
                                       (letters, digits, "-" and "_"), so that a test reads its own
+  /open/<key>                         200; the body is the number of connections still open that
+                                      carried a request logged under <key>
 
 A <source> that is a number is that many bytes of synthetic content: byte i is
 ((i * 2654435761) mod 2**32) >> 24, so any range can be checked without a file. Any other <source>
 is a path under the web root (--root).
 
 Each request is appended to the log (--log) as "<request line> | <Range header>", and a request
-logged under a key also to requests-<key>.log in the log's directory.
+logged under a key also to requests-<key>.log in the log's directory. A slow, stalled or trickled
+answer ends as soon as the client has closed its connection, so that a connection counts as open
+only while the client holds it.
 """
 import argparse
 import os
 import re
+import select
 import socket
 import struct
 import threading
@@ -170,6 +175,11 @@ def status_200(answer):
     answer.without_content_range()
 
 
+def chunked_short(answer):
+    short(answer)
+    answer.delivery = "chunked"
+
+
 def delivered(how):
     def fault(answer, seconds=0.0):
         answer.delivery, answer.seconds = how, seconds
@@ -189,6 +199,7 @@ FAULTS = {
     "stall": (delivered("stall"), True),  # headers and half the body at once, the rest after <seconds>
     "trickle": (delivered("trickle"), True),  # headers at once, the body in ten pieces over <seconds>
     "chunked": (delivered("chunked"), False),  # the body in ten chunks, no Content-Length
+    "chunked-short": (chunked_short, False),  # the body one byte short, in ten chunks and the last one
     "chunked-cut": (delivered("chunked-cut"), False),  # five of the ten chunks, then the connection closed
     "chunked-reset": (delivered("chunked-reset"), False),  # five of the ten chunks, then the connection reset
     "close-cut": (delivered("close-cut"), False),  # no Content-Length, half the body, then closed
@@ -202,6 +213,27 @@ class Handler(BaseHTTPRequestHandler):
     log_lock = threading.Lock()
     failed_once = set()
     failed_lock = threading.Lock()
+    open_by_key = {}
+    open_lock = threading.Lock()
+
+    def setup(self):
+        super().setup()
+        self.keys = set()  # the keys this connection's requests were logged under
+
+    def finish(self):
+        try:
+            super().finish()
+        finally:
+            with self.open_lock:
+                for key in self.keys:
+                    self.open_by_key[key] -= 1
+
+    def count_open(self, key):
+        if key in self.keys:
+            return
+        self.keys.add(key)
+        with self.open_lock:
+            self.open_by_key[key] = self.open_by_key.get(key, 0) + 1
 
     def log_message(self, *args):
         pass
@@ -245,6 +277,7 @@ class Handler(BaseHTTPRequestHandler):
         key = parts[1] if parts[:1] == ["log"] and len(parts) > 1 and re.fullmatch(r"[\w-]+", parts[1]) else None
         self.record(key)
         if key:
+            self.count_open(key)
             parts = parts[2:]
         kind = parts[0] if parts else ""
         try:
@@ -256,6 +289,10 @@ class Handler(BaseHTTPRequestHandler):
             if kind == "cookies":
                 cookies = urllib.parse.parse_qs(url.query).get("set", [])
                 return self.send_bytes(200, b"ok", [("Set-Cookie", c) for c in cookies])
+            if kind == "open" and len(parts) == 2:
+                with self.open_lock:
+                    count = self.open_by_key.get(parts[1], 0)
+                return self.send_bytes(200, str(count).encode(), [("Content-Type", "text/plain")])
             if kind == "probe-total":
                 return self.send_bytes(206, b"x", [("Content-Range", "bytes 0-0/%s" % parts[1])])
             if kind == "file":
@@ -311,8 +348,8 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
             self.connection.shutdown(2)
             return
-        if answer.delivery == "slow":
-            time.sleep(answer.seconds)
+        if answer.delivery == "slow" and not self.pause(answer.seconds):
+            return
         self.send_response(answer.status)
         for name, value in answer.headers:
             self.send_header(name, value)
@@ -330,11 +367,12 @@ class Handler(BaseHTTPRequestHandler):
             return
         if answer.delivery == "stall":
             self.write(body.slice(0, size // 2))
-            time.sleep(answer.seconds)
-            self.write(body.slice(size // 2, size))
+            if self.pause(answer.seconds):
+                self.write(body.slice(size // 2, size))
         elif answer.delivery == "trickle":
             for piece in range(10):
-                time.sleep(answer.seconds / 10)
+                if not self.pause(answer.seconds / 10):
+                    break
                 self.write(body.slice(piece * size // 10, (piece + 1) * size // 10))
         else:
             self.write(body)
@@ -361,6 +399,25 @@ class Handler(BaseHTTPRequestHandler):
             self.connection.close()
         else:
             self.connection.shutdown(socket.SHUT_WR)
+
+    def pause(self, seconds):
+        """Waits `seconds`; False, and the connection to be closed, as soon as the client has closed it."""
+        end = time.monotonic() + seconds
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                return True
+            readable, _, _ = select.select([self.connection], [], [], left)
+            if not readable:
+                return True
+            try:
+                closed = not self.connection.recv(1, socket.MSG_PEEK)
+            except OSError:
+                closed = True
+            if closed:
+                self.close_connection = True
+                return False
+            time.sleep(left)  # a request sent ahead: only the close matters here
 
     def write(self, body):
         try:

@@ -6,19 +6,24 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <functional>
 #include <thread>
 
 #include "blocks/http_request.h"
 #include "blocks/http_text.h"
+#include "blocks/thread_pool.h"
 #include "recording_request.h"
 #include "support/child_process.h"
+#include "support/wait.h"
 #include "test_support.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
+using test_support::WaitUntil;
 
 namespace {
 
@@ -381,8 +386,10 @@ TEST_F(HttpRequestLive, ReturnsWhatAFaultyServerSends) {
     int status;
   } cases[] = {{"/short/1000", 99, 206}, {"/empty/1000", 0, 206}, {"/long/1000", 101, 206},
                {"/whole/1000", 1000, 200}, {"/drop/1000", 0, 0}, {"/chunked/1000", 100, 206},
-               // cut before its end: the span of the Content-Range tells that the body is short
-               {"/chunked-cut/1000", 0, 0}, {"/chunked-reset/1000", 0, 0}, {"/close-cut/1000", 0, 0}};
+               // without Content-Length, shorter than the span of its Content-Range: by one byte, or
+               // cut before its end
+               {"/chunked-short/1000", 0, 0}, {"/chunked-cut/1000", 0, 0}, {"/chunked-reset/1000", 0, 0},
+               {"/close-cut/1000", 0, 0}};
   for (const Case& c : cases) {
     HttpRequestOptions o;
     o.headers = "Range : bytes=100-199";
@@ -420,9 +427,41 @@ TEST_F(HttpRequestLive, LeavesTheCallersComApartmentAlone) {
   CoUninitialize();
 }
 
-// Sixteen threads make twenty requests each whose heads are refused while their bodies trickle in,
-// so every object is stopped with a read of its body still under way. Run in a process of its own,
-// which a corrupted heap ends or hangs; a fault ends it at once, before a debugger is started.
+std::string g_stallingUrl;
+
+void __stdcall StopAStallingRequest(int32_t, int32_t) {
+  HttpRequestOptions o;
+  o.timeoutSeconds = 1;
+  o.acceptHead = [](int, const std::string&) { return false; };
+  HttpRequest(g_stallingUrl, o);
+}
+
+// Workers of a pool stop requests whose answers stall, and then make no other request. Each keeps
+// its object, and with it the connection, until the object's read must have ended (four time-outs
+// and a second: 5 s), and then releases it by itself.
+TEST_F(HttpRequestLive, StoppedRequestsEndTheirConnectionsAfterTheWindDownWithoutALaterRequest) {
+  const std::string key = "stopped-" + std::to_string(GetCurrentProcessId());
+  const auto openConnections = [&] { return atoi(HttpRequest(FaultUrl("/open/" + key)).c_str()); };
+  g_stallingUrl = FaultUrl("/log/" + key + "/stall/60/1000");
+  ThreadPool pool;
+  ASSERT_TRUE(pool.Create(4));
+  const ULONGLONG start = GetTickCount64();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(pool.Submit(StopAStallingRequest));
+  ASSERT_TRUE(WaitUntil("the stalling requests to be stopped", 10000, [&] { return pool.IsIdle(); }));
+  EXPECT_EQ(openConnections(), 4) << "a stopped object is kept, with its connection, through the wind-down";
+  int open = -1;
+  while ((open = openConnections()) != 0 && GetTickCount64() - start < 20000) Sleep(200);
+  EXPECT_EQ(open, 0) << "connections of stopped requests still open 20 s after the stop";
+  EXPECT_GE(GetTickCount64() - start, 5000u);
+  pool.Stop(ThreadPool::kDropAndWait);
+}
+
+// Twenty rounds of sixteen threads, each making one request whose head is refused while its body
+// trickles in, so that every object is stopped with a read of its body still under way and every
+// thread ends keeping it. Beside them, threads churn the heap with blocks of bytes that are no
+// pointers, so that memory freed too early, at a thread's end or by the object's read, is soon taken
+// and written over. Run in a process of its own, which a corrupted heap ends or hangs; a fault ends it
+// at once, before a debugger is started.
 LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* fault) {
   TerminateProcess(GetCurrentProcess(), fault->ExceptionRecord->ExceptionCode);
   return EXCEPTION_EXECUTE_HANDLER;
@@ -436,20 +475,38 @@ bool EveryHeapIsSound() {
   return count > 0;
 }
 
+// Takes and fills small blocks until told to stop.
+void ChurnHeap(const std::atomic<bool>& stop) {
+  std::vector<void*> held(64, nullptr);
+  for (size_t i = 0; !stop; ++i) {
+    void*& slot = held[i % held.size()];
+    free(slot);
+    const size_t size = 16 + (i % 3) * 4;
+    slot = malloc(size);
+    if (slot) memset(slot, 0x41, size);
+  }
+  for (void* block : held) free(block);
+}
+
 TEST(HttpRequestStopScenario, DISABLED_RefusedHeadsWhileBodiesTrickle) {
   SetUnhandledExceptionFilter(EndAtOnce);
+  std::atomic<bool> stopChurning{false};
+  std::vector<std::thread> churners;
+  for (int c = 0; c < 4; ++c) churners.emplace_back([&] { ChurnHeap(stopChurning); });
   std::atomic<int> stopped{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 16; ++t) {
-    threads.emplace_back([&] {
-      for (int i = 0; i < 20; ++i) {
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 16; ++t) {
+      threads.emplace_back([&] {
         HttpRequestOptions o;
         o.acceptHead = [](int, const std::string&) { return false; };
         if (HttpRequest(FaultUrl("/trickle/2/1000"), o).empty()) ++stopped;
-      }
-    });
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
   }
-  for (std::thread& thread : threads) thread.join();
+  stopChurning = true;
+  for (std::thread& churner : churners) churner.join();
   EXPECT_EQ(stopped.load(), 16 * 20);
   Sleep(500);  // the next pieces of the last bodies arrive
   EXPECT_TRUE(EveryHeapIsSound());
