@@ -15,6 +15,7 @@ struct KeptRequest {
 struct KeptRequests {
   std::vector<KeptRequest> requests;
   HANDLE timer = nullptr;  // set to the earliest releaseAt; its APC runs on this thread
+  UINT_PTR messageTimer = 0;  // the same for a thread with a message queue, through its message loop
 };
 
 // Only a plain pointer is thread-local. With this toolchain's emulated thread-local storage, a
@@ -27,10 +28,13 @@ void CALLBACK ReleaseDueOnTimer(void*, DWORD, DWORD) {
   ReleaseStoppedRequestsDue();
 }
 
+void CALLBACK ReleaseDueOnMessageTimer(HWND, UINT, UINT_PTR, DWORD) { ReleaseDueOnTimer(nullptr, 0, 0); }
+
 // Sets the thread's timer to the earliest release left; a thread that keeps nothing gives its list up.
 void ArmTimer(KeptRequests* kept) {
   if (kept->requests.empty()) {
     if (kept->timer) CloseHandle(kept->timer);
+    if (kept->messageTimer) KillTimer(nullptr, kept->messageTimer);
     delete kept;
     t_kept = nullptr;
     return;
@@ -38,11 +42,16 @@ void ArmTimer(KeptRequests* kept) {
   ULONGLONG first = kept->requests.front().releaseAt;
   for (const KeptRequest& entry : kept->requests)
     if (entry.releaseAt < first) first = entry.releaseAt;
-  if (!kept->timer) kept->timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
-  if (!kept->timer) return;  // then only a later request on this thread releases them
   const ULONGLONG now = GetTickCount64();
+  const ULONGLONG waitMs = first > now ? first - now : 0;
+  // A window thread may wait only in its message loop, which runs no APC: a message timer reaches it
+  // there. Without either timer only a later request on this thread releases them.
+  if (IsGUIThread(FALSE))
+    kept->messageTimer = SetTimer(nullptr, kept->messageTimer, static_cast<UINT>(waitMs), ReleaseDueOnMessageTimer);
+  if (!kept->timer) kept->timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+  if (!kept->timer) return;
   LARGE_INTEGER due;
-  due.QuadPart = -10000 * static_cast<LONGLONG>(first > now ? first - now : 0);  // relative, 100 ns units
+  due.QuadPart = -10000 * static_cast<LONGLONG>(waitMs);  // relative, 100 ns units
   SetWaitableTimer(kept->timer, &due, 0, ReleaseDueOnTimer, nullptr, FALSE);
 }
 

@@ -8,8 +8,8 @@
 // reports that end nowhere, but the read cannot outlast the time-outs it waits under. So a stopped
 // object is kept for `keepMs` and then released on the thread that stopped it, inside a COM
 // apartment: by the first request made there after that time or, when the thread waits alertably
-// before then (the thread pool's idle workers do), by a timer that fires at that time. The object
-// holds its connection until it is released. A thread that ends before leaves its kept objects
-// allocated.
+// before then (the thread pool's idle workers do) or dispatches its messages (a window thread), by a
+// timer that fires at that time. The object holds its connection until it is released. A thread
+// that ends before leaves its kept objects allocated.
 void KeepStoppedRequest(IDispatch* request, ULONGLONG keepMs);  // takes a reference of its own
 void ReleaseStoppedRequestsDue();  // those kept by the calling thread whose time has come

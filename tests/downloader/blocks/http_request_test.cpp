@@ -456,6 +456,30 @@ TEST_F(HttpRequestLive, StoppedRequestsEndTheirConnectionsAfterTheWindDownWithou
   pool.Stop(ThreadPool::kDropAndWait);
 }
 
+// A window thread (the size probe's) stops a request and then only waits in its message loop, which
+// runs no APC: its kept object, and the connection, go once the wind-down is over all the same.
+TEST_F(HttpRequestLive, AWindowThreadEndsTheConnectionOfItsStoppedRequestInItsMessageLoop) {
+  const std::string key = "stopped-window-" + std::to_string(GetCurrentProcessId());
+  const auto openConnections = [&] { return atoi(HttpRequest(FaultUrl("/open/" + key)).c_str()); };
+  g_stallingUrl = FaultUrl("/log/" + key + "/stall/60/1000");
+  std::atomic<DWORD> loopThread{0};
+  std::thread window([&] {
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's message queue
+    StopAStallingRequest(0, 0);
+    loopThread = GetCurrentThreadId();
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  });
+  const ULONGLONG start = GetTickCount64();
+  ASSERT_TRUE(WaitUntil("the stalling request to be stopped", 10000, [&] { return loopThread != 0; }));
+  EXPECT_EQ(openConnections(), 1) << "a stopped object is kept, with its connection, through the wind-down";
+  int open = -1;
+  while ((open = openConnections()) != 0 && GetTickCount64() - start < 20000) Sleep(200);
+  EXPECT_EQ(open, 0) << "the connection of the stopped request still open 20 s after the stop";
+  PostThreadMessageW(loopThread, WM_QUIT, 0, 0);
+  window.join();
+}
+
 // Twenty rounds of sixteen threads, each making one request whose head is refused while its body
 // trickles in, so that every object is stopped with a read of its body still under way and every
 // thread ends keeping it. Beside them, threads churn the heap with blocks of bytes that are no
