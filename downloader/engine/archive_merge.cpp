@@ -36,6 +36,12 @@ bool ReplaceSavePath(const std::string& side, const std::string& savePath, Downl
 
 }  // namespace
 
+bool ArchiveMerge::RefuseFolderAt(const std::string& savePath, DownloadSurface& surface) {
+  if (!DirectoryExists(savePath)) return false;
+  surface.ShowMessage("保存路径是一个文件夹，无法整合文件。", DownloadSurface::kButtonsOk, nullptr);
+  return true;
+}
+
 ArchiveMerge::Outcome ArchiveMerge::Run(const std::vector<Part>& parts, const std::string& savePath,
                                         DownloadSurface& surface) {
   // Every part file must be there with its full length before anything is used up.
@@ -47,11 +53,8 @@ ArchiveMerge::Outcome ArchiveMerge::Run(const std::vector<Part>& parts, const st
     }
     total += part.length;
   }
-  // A folder cannot be replaced by the archive: say so before any part is used up.
-  if (DirectoryExists(savePath)) {
-    surface.ShowMessage("保存路径是一个文件夹，无法整合文件。", DownloadSurface::kButtonsOk, nullptr);
-    return Outcome::kSavePathIsFolder;
-  }
+  // One made since the run began: said before any part is used up.
+  if (RefuseFolderAt(savePath, surface)) return Outcome::kSavePathIsFolder;
 
   bool noRoom = false;
   handle_ = CreateSideFile(savePath, side_, noRoom);

@@ -19,6 +19,9 @@ class ArchiveMerge {
   // before any part is used up.
   enum class Outcome { kMerged, kFailed, kPartMissing, kSavePathIsFolder };
 
+  // A folder at the save path can never be replaced by the archive: true, after a box that says so,
+  // when one is there.
+  static bool RefuseFolderAt(const std::string& savePath, DownloadSurface& surface);
   // Runs on the window thread, whose messages it processes after each part.
   Outcome Run(const std::vector<Part>& parts, const std::string& savePath, DownloadSurface& surface);
   // For the end of the process, which may come while Run processes messages: the side file of a

@@ -77,10 +77,8 @@ void DownloadEngine::RunDownload(const std::string& url, const std::string& save
   g_activeEngine = this;
   url_ = url;
   savePath_ = savePath;
-  // A folder at the save path can never be replaced by the archive: refused before anything is
-  // fetched or written.
-  if (DirectoryExists(savePath_)) {
-    surface_.ShowMessage("保存路径是一个文件夹，无法整合文件。", DownloadSurface::kButtonsOk, nullptr);
+  // Refused before anything is fetched or written.
+  if (ArchiveMerge::RefuseFolderAt(savePath_, surface_)) {
     surface_.ShowProgressText("下载失败：保存路径是一个文件夹");
     running_ = false;
     return;
