@@ -9,10 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-7}
 [ "$rounds" -ge 5 ] || { echo "at least 5 rounds" >&2; exit 2; }
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
-bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target bench_forwarders >/dev/null
+bash "$root/scripts/build.sh" bench_forwarders >/dev/null
 source "$root/scripts/wine-env.sh"
 trap 'wine_stop' EXIT
 wine_start

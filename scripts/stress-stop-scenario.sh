@@ -11,10 +11,7 @@ runs=${1:-1000}
 parallel=${2:-8}
 busy=${3:-16}
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
-bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD_DIR" -j8 --target blocks_http_request_test >/dev/null
+bash "$root/scripts/build.sh" blocks_http_request_test >/dev/null
 source "$root/scripts/wine-env.sh"
 source "$root/scripts/test-services.sh"
 out="$BUILD_DIR/stress-stop"

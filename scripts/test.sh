@@ -3,10 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
-bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+bash "$root/scripts/build.sh"
 source "$root/scripts/wine-env.sh"
 source "$root/scripts/test-services.sh"
 trap 'wine_x11_stop; services_stop; wine_stop' EXIT
